@@ -1,0 +1,34 @@
+// Number texts in the user's locale: the one place where numbers become text and back.
+//
+// Reading: optional sign, digits with the locale's decimal separator, optional exponent part
+// ("1E+28", "1,7E-18" with a decimal comma); blanks around the number are allowed, none inside it;
+// no group separators; a text that is empty, not a number, or reads as infinite is refused.
+// Writing: integers plainly, reals as the shortest text that reads back to the same double.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zunk {
+
+// The decimal separator of the user's locale ('.' or ','), taken from LC_ALL, LC_NUMERIC or LANG.
+char DecimalSeparatorFromEnvironment();
+
+// The separator used by every conversion below; '.' until set.
+char DecimalSeparator();
+void SetDecimalSeparator(char separator);
+
+// The real value of a text, or nothing when the text is not a number in the current locale.
+std::optional<double> ParseReal(std::string_view text);
+
+// The real read of a field: fails (throws Failure) when the text is not a number.
+double ReadReal(std::string_view text);
+// The integer read: a real read rounded half to even, which must fit a signed 16-bit integer.
+std::int16_t ReadInt16(std::string_view text);
+
+std::string RealText(double x);
+std::string IntText(long long n);
+
+}  // namespace zunk

@@ -1,0 +1,63 @@
+// The window operations that the procedures use, and nothing else. The Qt main window, the
+// headless window of the batch runner and the test fake implement them, so that Start, DoStep,
+// Reverse and the outputs run the same way in all three.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zunk {
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// A drawing surface that keeps what is drawn. Coordinates are in the user coordinate system set
+// by Scale; a surface rejects (throws Failure for) a coordinate that is not finite or lies absurdly
+// far outside the picture, and clips what merely leaves it.
+class Surface {
+ public:
+  virtual ~Surface() = default;
+  virtual void Clear() = 0;
+  // The user coordinates of the top-left and the bottom-right corner.
+  virtual void Scale(float left, float top, float right, float bottom) = 0;
+  virtual void Line(float x1, float y1, float x2, float y2, Rgb colour) = 0;
+  virtual void Circle(float x, float y, float radius, Rgb colour) = 0;
+  virtual void Point(float x, float y, Rgb colour) = 0;
+};
+
+// Answers of the Yes/No message box.
+inline constexpr int kYes = 6;
+inline constexpr int kNo = 7;
+
+class Window {
+ public:
+  static constexpr int kTextCount = 65;
+
+  virtual ~Window() = default;
+
+  // Text1 … Text65, by number.
+  virtual std::string Text(int n) const = 0;
+  virtual void SetText(int n, std::string_view text) = 0;
+
+  virtual bool Check1() const = 0;   // "Лоренц"
+  virtual bool Check2() const = 0;   // "Запись"
+  virtual bool Option1() const = 0;  // "при старте"
+  virtual void SelectOption2() = 0;  // "при контакте"
+
+  // Modal message boxes titled "Zunk2"; lines are joined by CR LF.
+  virtual void Message(std::string_view text) = 0;  // OK
+  virtual int Ask(std::string_view text) = 0;       // Yes/No, answered kYes or kNo
+
+  // Timer1.
+  virtual void EnableTimer(bool on) = 0;
+  virtual bool TimerEnabled() const = 0;
+  virtual void SetTimerInterval(int ms) = 0;
+
+  virtual Surface& Picture1() = 0;  // trajectory view
+  virtual Surface& Picture2() = 0;  // time graph
+};
+
+}  // namespace zunk

@@ -1,0 +1,24 @@
+// The parameter panel: its defaults and the rules by which Start reads it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/experiment.h"
+#include "core/window.h"
+
+namespace zunk {
+
+extern const char* const kInputErrorMessage;  // "Введите правильно данные"
+
+// The Load event of the main window: the default experiment in the panel, both pictures
+// cleared, interval = 1, fullStart = 1, G and Vsv.
+void LoadForm(Experiment& e, Window& w);
+
+// The four read groups of Start, in this order; each value is stored right after its read, and a
+// failed read throws Failure with everything before it kept.
+void ReadExponents(Experiment& e, const Window& w);    // group 1
+void ReadBall1(Experiment& e, const Window& w);        // group 2
+void ReadRunSettings(Experiment& e, const Window& w);  // group 3, with the minimum rule
+void ReadBall2(Experiment& e, const Window& w);        // group 4
+
+}  // namespace zunk

@@ -1,0 +1,59 @@
+// The window without a screen: texts in memory, raster pictures, scripted message boxes. The batch
+// runner and the tests run the program's procedures on it.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/window.h"
+#include "view/raster_surface.h"
+
+namespace zunk {
+
+// The pictures' sizes in pixels: 4395 × 4395 and 6375 × 3615 twips at 15 twips per pixel.
+inline constexpr int kPicture1Width = 293, kPicture1Height = 293;
+inline constexpr int kPicture2Width = 425, kPicture2Height = 241;
+inline constexpr Rgb kWindowBackground{255, 255, 255};
+inline constexpr Rgb kHighlightedTextColour{255, 255, 255};
+
+class HeadlessWindow : public Window {
+ public:
+  HeadlessWindow();
+
+  std::string Text(int n) const override;
+  void SetText(int n, std::string_view text) override;
+  bool Check1() const override { return check1; }
+  bool Check2() const override { return check2; }
+  bool Option1() const override { return option1; }
+  void SelectOption2() override { option1 = false; }
+  void Message(std::string_view text) override;
+  int Ask(std::string_view text) override;
+  void EnableTimer(bool on) override { timerEnabled = on; }
+  bool TimerEnabled() const override { return timerEnabled; }
+  void SetTimerInterval(int ms) override { timerInterval = ms; }
+  Surface& Picture1() override { return picture1; }
+  Surface& Picture2() override { return picture2; }
+
+  // Every message and question shown, in order.
+  std::vector<std::string> messages;
+  // Answers to the questions, taken from the front; `defaultAnswer` once they run out.
+  std::deque<int> answers;
+  int defaultAnswer = kYes;
+  // Called with the text of every message box, if set (the batch runner prints them).
+  std::function<void(std::string_view)> onMessage;
+
+  bool check1 = false, check2 = false;
+  bool option1 = false;  // Option2 is selected when the window is created
+  bool timerEnabled = false;
+  int timerInterval = 1;
+  RasterSurface picture1{kPicture1Width, kPicture1Height, kWindowBackground};
+  RasterSurface picture2{kPicture2Width, kPicture2Height, kHighlightedTextColour};
+
+ private:
+  std::array<std::string, kTextCount + 1> texts_;  // index 0 unused
+};
+
+}  // namespace zunk

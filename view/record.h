@@ -1,0 +1,20 @@
+// The record file: four lines per record, appended with its own open, write and close.
+#pragma once
+
+#include <string>
+
+#include "core/experiment.h"
+
+namespace zunk {
+
+// "zunk.dat" in the folder of the running executable.
+std::string DefaultRecordFile();
+
+// The record text of the current step into Rec (the previous content is discarded).
+void BuildRecord(Experiment& e);
+
+// Opens `path` for appending (created when missing), writes `text` in one write and closes it;
+// any failure throws Failure and leaves what the file held before.
+void AppendRecord(const std::string& path, const std::string& text);
+
+}  // namespace zunk
