@@ -1,0 +1,144 @@
+#include "setup/reverse.h"
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <limits>
+
+#include "core/numtext.h"
+
+namespace zunk {
+
+namespace {
+
+void FlipMotion(Experiment& e) {
+  e.X1 = e.y[1];
+  e.X2 = e.y[2];
+  e.Y1 = e.y[3];
+  e.Y2 = e.y[4];
+  e.Phi1 = e.y[5];
+  e.Phi2 = e.y[6];
+  e.VX1 = e.y[7];
+  e.VX2 = e.y[8];
+  e.VY1 = e.y[9];
+  e.VY2 = e.y[10];
+  e.w1 = e.y[11];
+  e.w2 = e.y[12];
+
+  e.y[1] = e.X1;
+  e.y[2] = e.X2;
+  e.y[3] = e.Y1;
+  e.y[4] = e.Y2;
+  e.y[5] = e.Phi1;
+  e.y[6] = e.Phi2;
+  e.y[7] = -e.VX1;
+  e.y[8] = -e.VX2;
+  e.y[9] = -e.VY1;
+  e.y[10] = -e.VY2;
+  e.y[11] = -e.w1;
+  e.y[12] = -e.w2;
+}
+
+// The first redraw after the reversal erases the balls and arrows at entry 0 of the trail with
+// the velocities of the last redraw; putting there the place of that redraw makes it erase what
+// is actually on the picture instead of leaving the last balls behind.
+void KeepLastDrawingAtEntry0(Experiment& e) {
+  for (const Buffer* b : {&e.TrX1, &e.TrX2, &e.TrY1, &e.TrY2}) {
+    if (e.iTrack > b->Upper()) {
+      return;  // not allocated yet, or the last store went past the end
+    }
+  }
+  e.TrX1[0] = e.TrX1[e.iTrack];
+  e.TrX2[0] = e.TrX2[e.iTrack];
+  e.TrY1[0] = e.TrY1[e.iTrack];
+  e.TrY2[0] = e.TrY2[e.iTrack];
+}
+
+void RestartCounters(Experiment& e) {
+  e.T = 0;
+  // The first step redraws the picture, also at the largest interval.
+  constexpr int kMaxCount = std::numeric_limits<std::int16_t>::max();
+  e.nPic = e.NPic < kMaxCount ? e.NPic + 1 : kMaxCount;
+  KeepLastDrawingAtEntry0(e);
+  e.iTrack = 0;
+}
+
+void ClearAccounts(Experiment& e) {
+  e.Fs = 0;
+  e.Fsx = 0;
+  e.Fsy = 0;
+  e.VsLast = 0;
+  e.VR1 = 0;
+  e.VR2 = 0;
+  e.w1 = 0;  // the spins live on, negated, in y(11) and y(12)
+  e.w2 = 0;
+  e.DR1p = 0;
+  e.DR2p = 0;
+  e.Es = 0;
+  e.Ej = 0;
+  e.Em = 0;
+  e.Eq = 0;
+  e.EqLast = 0;
+  e.answer = 0;
+  e.Fq0 = 0;
+}
+
+// The Lorentz mass of a ball, or its rest mass at or beyond the speed of light, where the factor
+// has no value: the next step meets the same speed and stops the run with its own message.
+double LorentzMass(double restMass, double speed, double lightSpeed) {
+  const double factor = 1 - speed * speed / lightSpeed / lightSpeed;
+  if (!(factor > 0)) {
+    return restMass;
+  }
+  return restMass / std::sqrt(factor);
+}
+
+void StartValues(Experiment& e, Window& w) {
+  e.LR0 = (e.D1 + e.D2) / 2;
+  e.LRc = e.LR0;
+  e.R10 = e.D1 / 2;
+  e.R20 = e.D2 / 2;
+
+  e.m1 = e.m10;
+  e.m2 = e.m20;
+  if (w.Check1()) {
+    e.m1 = LorentzMass(e.m10, e.V1, e.Vsv);
+    e.m2 = LorentzMass(e.m20, e.V2, e.Vsv);
+  }
+  w.SetText(39, RealText(e.m1));
+  w.SetText(40, RealText(e.m2));
+
+  e.J1 = 2 * e.m1 * e.R10 * e.R10 / 5;
+  e.J2 = 2 * e.m2 * e.R20 * e.R20 / 5;
+  e.E0 = (e.m1 * e.V1 * e.V1 + e.m2 * e.V2 * e.V2) / 2;
+  w.SetText(62, RealText(e.E0));
+  const double px = e.m1 * e.VX1 + e.m2 * e.VX2;
+  const double py = e.m1 * e.VY1 + e.m2 * e.VY2;
+  e.KD0 = std::sqrt(px * px + py * py);
+  w.SetText(52, RealText(e.KD0));
+
+  e.dX = e.X2 - e.X1;
+  e.dY = e.Y2 - e.Y1;
+  e.Alfa = kPi / 2;
+}
+
+}  // namespace
+
+void ReverseExperiment(Experiment& e, Window& w) {
+  FlipMotion(e);
+  RestartCounters(e);
+  ClearAccounts(e);
+  try {
+    StartValues(e, w);
+  } catch (const std::exception&) {
+    // Only extreme values get here, such as diameters, masses or speeds that a failed Start left
+    // in the record and whose sums and products leave the range of a double. Reverse must not end
+    // the program: the run starts all the same, and the step's own checks report what fails.
+  }
+  w.SetText(54, RealText(e.dt));
+  w.EnableTimer(true);
+  w.SetTimerInterval(e.interval);
+  e.fullStart = 1;
+}
+
+}  // namespace zunk

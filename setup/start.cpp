@@ -1,0 +1,207 @@
+#include "setup/start.h"
+
+#include <cmath>
+#include <exception>
+
+#include "core/numtext.h"
+#include "setup/panel.h"
+#include "setup/scales.h"
+#include "view/graph.h"
+#include "view/trajectory.h"
+
+namespace zunk {
+
+namespace {
+
+// Degrees of an angle in 0..π/2, cut to 0.001 of a degree.
+double TruncatedDegrees(double radians) {
+  return std::trunc(1000 * radians * 180 / kPi) / 1000;
+}
+
+// The start placement: the positions typed are those at the start, and the impact is expected
+// when the last coordinate in motion reaches zero.
+void TimeToImpactFromStart(Experiment& e) {
+  e.TX1 = 0;
+  e.TY1 = 0;
+  e.TX2 = 0;
+  e.TY2 = 0;
+  if (e.VX1 != 0.0) {
+    e.TX1 = std::fabs(-e.X1 / e.VX1);
+  }
+  if (e.VY1 != 0.0) {
+    e.TY1 = std::fabs(-e.Y1 / e.VY1);
+  }
+  if (e.VX2 != 0.0) {
+    e.TX2 = std::fabs(-e.X2 / e.VX2);
+  }
+  if (e.VY2 != 0.0) {
+    e.TY2 = std::fabs(-e.Y2 / e.VY2);
+  }
+  e.T0 = e.TX1;
+  if (e.TY1 > e.T0) {
+    e.T0 = e.TY1;
+  }
+  if (e.TX2 > e.T0) {
+    e.T0 = e.TX2;
+  }
+  if (e.TY2 > e.T0) {
+    e.T0 = e.TY2;
+  }
+}
+
+void ResetAccounts(Experiment& e) {
+  e.T = 0;
+  e.nPic = e.NPic + 1;  // the first step redraws the picture
+  e.iTrack = 0;
+  e.Fs = 0;
+  e.Fsx = 0;
+  e.Fsy = 0;
+  e.VsLast = 0;
+  e.VR1 = 0;
+  e.VR2 = 0;
+  e.w1 = 0;
+  e.w2 = 0;
+  e.DR1p = 0;
+  e.DR2p = 0;
+  e.Es = 0;
+  e.Ej = 0;
+  e.Em = 0;
+  e.Eq = 0;
+  e.EqLast = 0;
+  e.answer = 0;
+  e.Fq0 = 0;
+}
+
+void InitialValues(Experiment& e, Window& w) {
+  e.LR0 = (e.D1 + e.D2) / 2;
+  e.LRc = e.LR0;
+  e.R10 = e.D1 / 2;
+  e.R20 = e.D2 / 2;
+
+  e.m1 = e.m10;
+  e.m2 = e.m20;
+  if (w.Check1()) {
+    e.m1 = e.m10 / std::sqrt(1 - e.V1 * e.V1 / e.Vsv / e.Vsv);
+    e.m2 = e.m20 / std::sqrt(1 - e.V2 * e.V2 / e.Vsv / e.Vsv);
+  }
+  w.SetText(39, RealText(e.m1));
+  w.SetText(40, RealText(e.m2));
+
+  e.J1 = 2 * e.m1 * e.R10 * e.R10 / 5;
+  e.J2 = 2 * e.m2 * e.R20 * e.R20 / 5;
+  e.E0 = (e.m1 * e.V1 * e.V1 + e.m2 * e.V2 * e.V2) / 2;
+  w.SetText(62, RealText(e.E0));
+  const double px = e.m1 * e.VX1 + e.m2 * e.VX2;
+  const double py = e.m1 * e.VY1 + e.m2 * e.VY2;
+  e.KD0 = std::sqrt(px * px + py * py);
+  w.SetText(52, RealText(e.KD0));
+}
+
+// Angles of the entered placement. An angle whose direction is undefined (coincident x of the
+// centres, no X velocity) is not computed and keeps what it held; it is shown as it stands, so the
+// field and its display never disagree, and the first readout of the run replaces both.
+void InitialAngles(Experiment& e, Window& w) {
+  e.dX = e.X2 - e.X1;
+  e.dY = e.Y2 - e.Y1;
+  e.Alfa = kPi / 2;
+  if (e.dX != 0.0) {
+    e.Alfa = std::atan(std::fabs(e.dY / e.dX));
+    e.Alfa12 = TruncatedDegrees(e.Alfa);
+  }
+  if (e.VX1 != 0.0) {
+    e.Angle1 = TruncatedDegrees(std::atan(std::fabs(e.VY1 / e.VX1)));
+  }
+  if (e.VX2 != 0.0) {
+    e.Angle2 = TruncatedDegrees(std::atan(std::fabs(e.VY2 / e.VX2)));
+  }
+  w.SetText(59, RealText(e.Angle1));
+  w.SetText(64, RealText(e.Angle2));
+  w.SetText(65, RealText(e.Alfa12));
+}
+
+// Everything that the panel decides, up to the size of the trajectory buffer.
+void ReadAndScale(Experiment& e, Window& w) {
+  ReadExponents(e, w);
+  ReadBall1(e, w);
+  DrawFieldGrid(e, w.Picture1());
+  ReadRunSettings(e, w);
+  DrawGraphGrid(w.Picture2());
+  ReadBall2(e, w);
+  VelocityScale(e, w);
+  if (w.Option1()) {
+    TimeToImpactFromStart(e);
+    CoordinateExtent(e, true);
+  } else {
+    CoordinateExtent(e, false);
+  }
+  CoordinateAndTimeScales(e, w);
+  ResetAccounts(e);
+  InitialValues(e, w);
+  InitialAngles(e, w);
+  TrajectoryBufferSize(e);
+}
+
+// The start of the motion itself, which the show-only pass leaves out.
+void PrepareMotion(Experiment& e, Window& w) {
+  e.Ce1 = e.Kj1 / e.dt + e.C1;
+  e.Ce2 = e.Kj2 / e.dt + e.C2;
+  if (!w.Option1()) {
+    // The panel gives the places of the contact; the motion starts T0 earlier.
+    e.X1 = e.X1 - e.T0 * e.VX1;
+    e.Y1 = e.Y1 - e.T0 * e.VY1;
+    e.X2 = e.X2 - e.T0 * e.VX2;
+    e.Y2 = e.Y2 - e.T0 * e.VY2;
+  }
+  e.dX = e.X2 - e.X1;
+  e.dY = e.Y2 - e.Y1;
+  e.LRp = std::sqrt(e.dX * e.dX + e.dY * e.dY);
+  e.Fq0 = 9e9 * e.q1 * e.q2 / e.LRp / e.LRp;
+
+  e.TrX1[e.iTrack] = e.X1 * e.KMx;
+  e.TrX2[e.iTrack] = e.X2 * e.KMx;
+  e.TrY1[e.iTrack] = e.Y1 * e.KMx;
+  e.TrY2[e.iTrack] = e.Y2 * e.KMx;
+  e.VX1old = e.VX1;
+  e.VY1old = e.VY1;
+  e.VX2old = e.VX2;
+  e.VY2old = e.VY2;
+
+  e.y[1] = e.X1;
+  e.y[2] = e.X2;
+  e.y[3] = e.Y1;
+  e.y[4] = e.Y2;
+  e.y[5] = 0;
+  e.y[6] = 0;
+  e.y[7] = e.VX1;
+  e.y[8] = e.VX2;
+  e.y[9] = e.VY1;
+  e.y[10] = e.VY2;
+  e.y[11] = e.w1;
+  e.y[12] = e.w2;
+  w.EnableTimer(true);
+  w.SetTimerInterval(e.interval);
+}
+
+}  // namespace
+
+void StartExperiment(Experiment& e, Window& w) {
+  // Nothing is rolled back on an error: what was stored stays, and a running timer keeps running.
+  try {
+    ReadAndScale(e, w);
+  } catch (const std::exception&) {
+    w.Message(kInputErrorMessage);
+    return;
+  }
+  try {
+    AllocateTrajectoryBuffers(e);
+    if (e.fullStart != 0) {
+      PrepareMotion(e, w);
+    }
+  } catch (const std::exception&) {
+    w.Message(kBufferOverflowMessage);
+    return;
+  }
+  e.fullStart = 1;
+}
+
+}  // namespace zunk

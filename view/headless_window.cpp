@@ -1,0 +1,56 @@
+#include "view/headless_window.h"
+
+#include <string>
+
+#include "core/checked.h"
+
+namespace zunk {
+
+namespace {
+
+void CheckTextNumber(int n) {
+  if (n < 1 || n > Window::kTextCount) {
+    throw Failure("there is no text field of this number");
+  }
+}
+
+}  // namespace
+
+HeadlessWindow::HeadlessWindow() {
+  // A form's text field starts with its own control name, until the program writes it.
+  for (int n = 1; n <= kTextCount; ++n) {
+    texts_[n] = "Text" + std::to_string(n);
+  }
+}
+
+std::string HeadlessWindow::Text(int n) const {
+  CheckTextNumber(n);
+  return texts_[n];
+}
+
+void HeadlessWindow::SetText(int n, std::string_view text) {
+  CheckTextNumber(n);
+  texts_[n] = std::string(text);
+}
+
+void HeadlessWindow::Message(std::string_view text) {
+  messages.emplace_back(text);
+  if (onMessage) {
+    onMessage(text);
+  }
+}
+
+int HeadlessWindow::Ask(std::string_view text) {
+  messages.emplace_back(text);
+  if (onMessage) {
+    onMessage(text);
+  }
+  if (answers.empty()) {
+    return defaultAnswer;
+  }
+  const int answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+}  // namespace zunk

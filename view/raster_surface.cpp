@@ -1,0 +1,172 @@
+#include "view/raster_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/checked.h"
+
+namespace zunk {
+
+namespace {
+
+long long RoundPixel(double p) {
+  return static_cast<long long>(std::floor(p + 0.5));
+}
+
+// The largest y with y·(y − 1) < m, for m ≥ 0: the row the midpoint circle chooses in the column
+// where r² − x² = m (its decision tests the midpoint y − 1/2 against the circle).
+long long MidpointRow(long long m) {
+  if (m <= 0) {
+    return 0;
+  }
+  long long y = static_cast<long long>(std::floor((1.0 + std::sqrt(1.0 + 4.0 * m)) / 2.0));
+  while (y * (y - 1) >= m) {
+    --y;
+  }
+  while ((y + 1) * y < m) {
+    ++y;
+  }
+  return y;
+}
+
+}  // namespace
+
+RasterSurface::RasterSurface(int width, int height, Rgb background)
+    : width_(width),
+      height_(height),
+      background_(background),
+      pixels_(static_cast<size_t>(width) * height, background),
+      right_(width),
+      bottom_(height) {}
+
+void RasterSurface::Clear() {
+  std::fill(pixels_.begin(), pixels_.end(), background_);
+}
+
+void RasterSurface::Scale(float left, float top, float right, float bottom) {
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) ||
+      !std::isfinite(bottom) || left == right || top == bottom) {
+    throw Failure("the picture cannot take this coordinate system");
+  }
+  left_ = left;
+  top_ = top;
+  right_ = right;
+  bottom_ = bottom;
+}
+
+double RasterSurface::CheckedPixelX(float x) const {
+  const double p = PixelX(x);
+  if (!(p >= -kFarLimit && p <= width_ + kFarLimit)) {
+    throw Failure("the picture rejects a coordinate");
+  }
+  return p;
+}
+
+double RasterSurface::CheckedPixelY(float y) const {
+  const double p = PixelY(y);
+  if (!(p >= -kFarLimit && p <= height_ + kFarLimit)) {
+    throw Failure("the picture rejects a coordinate");
+  }
+  return p;
+}
+
+void RasterSurface::Plot(long long px, long long py, Rgb colour) {
+  if (px >= 0 && px < width_ && py >= 0 && py < height_) {
+    pixels_[static_cast<size_t>(py) * width_ + px] = colour;
+  }
+}
+
+void RasterSurface::Point(float x, float y, Rgb colour) {
+  const long long px = RoundPixel(CheckedPixelX(x));
+  const long long py = RoundPixel(CheckedPixelY(y));
+  Plot(px, py, colour);
+}
+
+void RasterSurface::Line(float x1, float y1, float x2, float y2, Rgb colour) {
+  const long long ax = RoundPixel(CheckedPixelX(x1));
+  const long long ay = RoundPixel(CheckedPixelY(y1));
+  const long long bx = RoundPixel(CheckedPixelX(x2));
+  const long long by = RoundPixel(CheckedPixelY(y2));
+  // Walk the major axis one pixel per step and take the minor coordinate rounded (halves away
+  // from the start). Only the steps whose major coordinate lies on the picture are visited, so the
+  // cost stays within the picture's size however far the ends lie.
+  const bool alongX = std::llabs(bx - ax) >= std::llabs(by - ay);
+  const long long major0 = alongX ? ax : ay, major1 = alongX ? bx : by;
+  const long long minor0 = alongX ? ay : ax, minor1 = alongX ? by : bx;
+  const long long extent = alongX ? width_ : height_;
+  const long long steps = std::llabs(major1 - major0);
+  const long long rise = std::llabs(minor1 - minor0);
+  const long long majorSign = major1 >= major0 ? 1 : -1;
+  const long long minorSign = minor1 >= minor0 ? 1 : -1;
+  // Steps t with 0 ≤ major0 + majorSign·t < extent.
+  long long first = majorSign > 0 ? -major0 : major0 - (extent - 1);
+  long long last = majorSign > 0 ? extent - 1 - major0 : major0;
+  first = std::max(first, 0LL);
+  last = std::min(last, steps);
+  for (long long t = first; t <= last; ++t) {
+    const long long shift = steps == 0 ? 0 : (2 * t * rise + steps) / (2 * steps);
+    const long long major = major0 + majorSign * t;
+    const long long minor = minor0 + minorSign * shift;
+    if (alongX) {
+      Plot(major, minor, colour);
+    } else {
+      Plot(minor, major, colour);
+    }
+  }
+}
+
+void RasterSurface::Circle(float x, float y, float radius, Rgb colour) {
+  const double cxp = CheckedPixelX(x);
+  const double cyp = CheckedPixelY(y);
+  const double rp = std::fabs(static_cast<double>(radius) * width_ / (right_ - left_));
+  if (!std::isfinite(rp)) {
+    throw Failure("the picture rejects a radius");
+  }
+  const long long cx = RoundPixel(cxp), cy = RoundPixel(cyp);
+  // A circle that passes wholly outside the picture, or round it, leaves no pixel on it.
+  const double nearX = static_cast<double>(std::clamp<long long>(cx, 0, width_ - 1) - cx);
+  const double nearY = static_cast<double>(std::clamp<long long>(cy, 0, height_ - 1) - cy);
+  const double farX = static_cast<double>(std::max(std::llabs(cx), std::llabs(cx - (width_ - 1))));
+  const double farY = static_cast<double>(std::max(std::llabs(cy), std::llabs(cy - (height_ - 1))));
+  if (rp > std::hypot(farX, farY) + 2 || rp < std::hypot(nearX, nearY) - 2) {
+    return;
+  }
+  const long long r = RoundPixel(rp);
+  if (r == 0) {
+    Plot(cx, cy, colour);
+    return;
+  }
+  // The midpoint circle walks the octant 0 ≤ x ≤ y and mirrors each pixel eight ways. Here each
+  // mirror visits only the columns (or rows) it puts on the picture, so a huge circle costs no
+  // more than a small one.
+  long long xEnd = static_cast<long long>(std::floor(r / std::sqrt(2.0)));
+  while (xEnd + 1 <= MidpointRow(r * r - (xEnd + 1) * (xEnd + 1))) {
+    ++xEnd;
+  }
+  while (xEnd > MidpointRow(r * r - xEnd * xEnd)) {
+    --xEnd;
+  }
+  // The x along which a mirror runs maps to centre + sign·x; its range on the picture.
+  const auto visit = [&](long long centre, long long sign, long long extent, auto plot) {
+    long long first = sign > 0 ? -centre : centre - (extent - 1);
+    long long last = sign > 0 ? extent - 1 - centre : centre;
+    first = std::max(first, 0LL);
+    last = std::min(last, xEnd);
+    for (long long t = first; t <= last; ++t) {
+      plot(centre + sign * t, MidpointRow(r * r - t * t));
+    }
+  };
+  for (const long long sign : {1LL, -1LL}) {
+    visit(cx, sign, width_, [&](long long px, long long dy) {
+      Plot(px, cy + dy, colour);
+      Plot(px, cy - dy, colour);
+    });
+    visit(cy, sign, height_, [&](long long py, long long dx) {
+      Plot(cx + dx, py, colour);
+      Plot(cx - dx, py, colour);
+    });
+  }
+}
+
+}  // namespace zunk

@@ -1,0 +1,83 @@
+#include "view/trajectory.h"
+
+#include "core/checked.h"
+
+namespace zunk {
+
+namespace {
+
+// Arrow of length V·KMv per component from the centre (x, y), in picture units.
+void Arrow(Surface& picture1, double x, double y, double vx, double vy, double KMv, Rgb colour) {
+  picture1.Line(ToSingle(x), ToSingle(y), ToSingle(x + vx * KMv), ToSingle(y + vy * KMv), colour);
+}
+
+void Ball(Surface& picture1, double x, double y, double radius, Rgb colour) {
+  picture1.Circle(ToSingle(x), ToSingle(y), ToSingle(radius), colour);
+}
+
+void NewArrows(Experiment& e, Surface& picture1) {
+  Arrow(picture1, e.X1 * e.KMx, e.Y1 * e.KMx, e.VX1, e.VY1, e.KMv, kArrow1Colour);
+  Arrow(picture1, e.X2 * e.KMx, e.Y2 * e.KMx, e.VX2, e.VY2, e.KMv, kArrow2Colour);
+}
+
+void NewBalls(Experiment& e, Surface& picture1) {
+  Ball(picture1, e.X1 * e.KMx, e.Y1 * e.KMx, e.D1 * e.KMx / 2, kBall1Colour);
+  Ball(picture1, e.X2 * e.KMx, e.Y2 * e.KMx, e.D2 * e.KMx / 2, kBall2Colour);
+}
+
+}  // namespace
+
+void DrawFieldGrid(Experiment& e, Surface& picture1) {
+  picture1.Scale(-5, 5, 5, -5);
+  for (e.i = -5; e.i <= 5; e.i = e.i + 1) {
+    for (e.j = -5; e.j <= 5; e.j = e.j + 1) {
+      picture1.Line(-e.i, e.j, e.i, e.j, kGridColour);
+      picture1.Line(e.i, -e.j, e.i, e.j, kGridColour);
+    }
+  }
+  picture1.Line(-5, 0, 5, 0, kAxisColour);
+  picture1.Line(0, -5, 0, 5, kAxisColour);
+}
+
+void DrawTrajectory(Experiment& e, Surface& picture1) {
+  e.nPic = 0;
+  e.iTrack = e.iTrack + 1;
+  const int p = e.iTrack - 1;  // the point of the previous redraw
+  e.TrX1[e.iTrack] = e.X1 * e.KMx;
+  e.TrX2[e.iTrack] = e.X2 * e.KMx;
+  e.TrY1[e.iTrack] = e.Y1 * e.KMx;
+  e.TrY2[e.iTrack] = e.Y2 * e.KMx;
+
+  // The stored picture coordinates hit exactly where the previous redraw drew; the lengths and
+  // radii are today's scales, so a scale changed in between leaves a ring of the old ball.
+  Arrow(picture1, e.TrX1[p], e.TrY1[p], e.VX1old, e.VY1old, e.KMv, kEraseColour);
+  Arrow(picture1, e.TrX2[p], e.TrY2[p], e.VX2old, e.VY2old, e.KMv, kEraseColour);
+  e.VX1old = e.VX1;
+  e.VY1old = e.VY1;
+  e.VX2old = e.VX2;
+  e.VY2old = e.VY2;
+  Ball(picture1, e.TrX1[p], e.TrY1[p], e.D1 * e.KMx / 2, kEraseColour);
+  Ball(picture1, e.TrX2[p], e.TrY2[p], e.D2 * e.KMx / 2, kEraseColour);
+
+  // The erasing also hits trail points, so the whole trail is plotted again; index 0 is the start
+  // point, which is no point of the trail. The index is never stepped past the last point, so a
+  // trail of the full 32767 points still redraws.
+  const int last = e.iTrack;
+  for (int k = 1; k <= last; ++k) {
+    e.k = k;
+    picture1.Point(ToSingle(e.TrX1[e.k]), ToSingle(e.TrY1[e.k]), kBall1Colour);
+    picture1.Point(ToSingle(e.TrX2[e.k]), ToSingle(e.TrY2[e.k]), kBall2Colour);
+  }
+
+  NewArrows(e, picture1);
+  NewBalls(e, picture1);
+}
+
+void DrawShownBalls(Experiment& e, Surface& picture1) {
+  NewArrows(e, picture1);
+  NewBalls(e, picture1);
+  picture1.Line(ToSingle(e.X1 * e.KMx), ToSingle(e.Y1 * e.KMx), ToSingle(e.X2 * e.KMx),
+                ToSingle(e.Y2 * e.KMx), kGridColour);
+}
+
+}  // namespace zunk
