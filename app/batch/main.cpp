@@ -1,1 +1,312 @@
-int main() { return 0; }
+// zunk2-batch: runs one experiment of Zunk2 without a window, through the same procedures that the
+// main window calls: Load, the panel settings, Start, then one step per timer tick.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dostep.h"
+#include "core/experiment.h"
+#include "core/numtext.h"
+#include "setup/panel.h"
+#include "setup/reverse.h"
+#include "setup/start.h"
+#include "view/headless_window.h"
+#include "view/record.h"
+
+namespace {
+
+constexpr const char* kHelp = R"(Usage: zunk2-batch [--set NAME=TEXT]... [--steps N] [--record FILE]
+                   [--answer yes|no] [--reverse-at K]... [--print-fields]
+
+Runs one Zunk2 experiment (the impact of two balls) without a window, exactly as the main
+window would run it: the window loads with the default experiment, the --set options are
+applied in the order given, Start is pressed, and then the timer ticks, one solution step
+per tick, while the timer stays enabled.
+
+Options:
+  --set NAME=TEXT   Set a control of the main window before Start. NAME is Text1 ... Text65
+                    (the field gets TEXT as if typed), Check1 ("Lorentz") or Check2 ("record
+                    to file") with TEXT 1 to tick and 0 to clear, or Option1 ("positions at
+                    the start") or Option2 ("positions at the contact") with TEXT 1 to select
+                    it (0 leaves the option buttons as they are).
+  --steps N         Run up to N ticks (default 1000, at most 1000000000).
+  --record FILE     Append the records to FILE instead of zunk.dat beside the executable.
+                    Records are written when the window would write them: while Check2
+                    is ticked, in steps with a graph point, at least Text57 steps apart.
+  --answer yes|no   Answer to the question on the electrostatic potential energy (default
+                    yes); no stops the run there.
+  --reverse-at K    Press Reverse after the K-th tick (K >= 1); may be given more than once.
+  --print-fields    After the run, print every text field as TextN=<text>, N = 1 ... 65.
+  --help            Show this text.
+
+Every message box is written to standard error as "Zunk2: " and its text. Numbers in all
+texts use the decimal separator of the locale (LC_ALL, LC_NUMERIC, LANG), as in the window.
+On a terminal, runs longer than a second show their progress on standard error.
+
+Exit status: 0 when all N ticks ran and the timer is still enabled; 1 when the run ended
+early (Start did not start the timer, or a step stopped it); 2 for a usage error.
+
+Example (the default experiment through the impact, with records in z.dat):
+  zunk2-batch --set Check2=1 --steps 800 --record z.dat --print-fields
+)";
+
+constexpr long long kMaxTicks = 1'000'000'000;
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One --set: a text field by number, a check box or an option button.
+struct Setting {
+  enum Kind { kText, kCheck1, kCheck2, kOption1, kOption2 } kind;
+  int field = 0;
+  std::string text;
+};
+
+struct Options {
+  std::vector<Setting> settings;
+  long long steps = 1000;
+  std::optional<std::string> record;
+  int answer = zunk::kYes;
+  std::map<long long, int> reversesAfterTick;
+  bool printFields = false;
+  bool help = false;
+};
+
+long long ParseCount(std::string_view option, std::string_view text, long long least) {
+  const std::string bad = std::string(option) + " needs a whole number from " +
+                          std::to_string(least) + " to " + std::to_string(kMaxTicks) + ", not '" +
+                          std::string(text) + "'";
+  if (text.empty() || text.size() > 10) {
+    throw UsageError(bad);
+  }
+  long long n = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      throw UsageError(bad);
+    }
+    n = n * 10 + (c - '0');
+  }
+  if (n < least || n > kMaxTicks) {
+    throw UsageError(bad);
+  }
+  return n;
+}
+
+// The number N of a control name TextN, written without leading zeros; 0 when it is none.
+int TextFieldNumber(std::string_view name) {
+  constexpr std::string_view kPrefix = "Text";
+  if (!name.starts_with(kPrefix)) {
+    return 0;
+  }
+  const std::string_view digits = name.substr(kPrefix.size());
+  for (int n = 1; n <= zunk::Window::kTextCount; ++n) {
+    if (digits == std::to_string(n)) {
+      return n;
+    }
+  }
+  return 0;
+}
+
+Setting ParseSetting(std::string_view argument) {
+  const size_t equals = argument.find('=');
+  if (equals == std::string_view::npos) {
+    throw UsageError("--set needs NAME=TEXT, not '" + std::string(argument) + "'");
+  }
+  const std::string_view name = argument.substr(0, equals);
+  Setting s{Setting::kText, 0, std::string(argument.substr(equals + 1))};
+  if (const int field = TextFieldNumber(name); field != 0) {
+    s.field = field;
+    return s;
+  }
+  if (name == "Check1" || name == "Check2") {
+    s.kind = name == "Check1" ? Setting::kCheck1 : Setting::kCheck2;
+  } else if (name == "Option1" || name == "Option2") {
+    s.kind = name == "Option1" ? Setting::kOption1 : Setting::kOption2;
+  } else {
+    throw UsageError("unknown control '" + std::string(name) + "'");
+  }
+  if (s.text != "0" && s.text != "1") {
+    throw UsageError(std::string(name) + " takes 0 or 1, not '" + s.text + "'");
+  }
+  return s;
+}
+
+Options ParseArguments(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--help") {
+      o.help = true;
+      return o;
+    }
+    if (option == "--print-fields") {
+      o.printFields = true;
+      continue;
+    }
+    if (option != "--set" && option != "--steps" && option != "--record" && option != "--answer" &&
+        option != "--reverse-at") {
+      throw UsageError("unknown option '" + std::string(option) + "'");
+    }
+    if (i + 1 == argc) {
+      throw UsageError(std::string(option) + " needs a value");
+    }
+    const std::string_view value = argv[++i];
+    if (option == "--set") {
+      o.settings.push_back(ParseSetting(value));
+    } else if (option == "--steps") {
+      o.steps = ParseCount(option, value, 0);
+    } else if (option == "--record") {
+      o.record = std::string(value);
+    } else if (option == "--answer") {
+      if (value != "yes" && value != "no") {
+        throw UsageError("--answer takes yes or no, not '" + std::string(value) + "'");
+      }
+      o.answer = value == "yes" ? zunk::kYes : zunk::kNo;
+    } else {
+      ++o.reversesAfterTick[ParseCount(option, value, 1)];
+    }
+  }
+  return o;
+}
+
+void Apply(const Setting& s, zunk::HeadlessWindow& w) {
+  const bool on = s.text == "1";
+  switch (s.kind) {
+    case Setting::kText:
+      w.SetText(s.field, s.text);
+      break;
+    case Setting::kCheck1:
+      w.check1 = on;
+      break;
+    case Setting::kCheck2:
+      w.check2 = on;
+      break;
+    case Setting::kOption1:
+      if (on) {
+        w.option1 = true;
+      }
+      break;
+    case Setting::kOption2:
+      if (on) {
+        w.SelectOption2();
+      }
+      break;
+  }
+}
+
+// A progress line on a terminal, once the run has taken more than a second.
+class Progress {
+ public:
+  explicit Progress(long long total)
+      : total_(total), onTerminal_(isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
+
+  void Show(long long tick) {
+    if (!onTerminal_) {
+      return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (now - start_ < std::chrono::seconds(1) || now - shown_ < std::chrono::milliseconds(200)) {
+      return;
+    }
+    shown_ = now;
+    std::fprintf(stderr, "\rzunk2-batch: tick %lld of %lld", tick, total_);
+    std::fflush(stderr);
+    visible_ = true;
+  }
+
+  void Clear() {
+    if (visible_) {
+      std::fputs("\r\033[K", stderr);
+      visible_ = false;
+    }
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  long long total_;
+  bool onTerminal_;
+  bool visible_ = false;
+  Clock::time_point start_;
+  Clock::time_point shown_;
+};
+
+void PrintMessage(std::string_view text) {
+  std::string line = "Zunk2: ";
+  for (size_t p = 0; p < text.size(); ++p) {
+    if (text.substr(p, 2) == "\r\n") {
+      line += '\n';
+      ++p;
+    } else {
+      line += text[p];
+    }
+  }
+  line += '\n';
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  try {
+    o = ParseArguments(argc, argv);
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "zunk2-batch: %s (see zunk2-batch --help)\n", error.what());
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+
+  zunk::SetDecimalSeparator(zunk::DecimalSeparatorFromEnvironment());
+  zunk::Experiment e;
+  zunk::HeadlessWindow w;
+  Progress progress(o.steps);
+  w.onMessage = [&progress](std::string_view text) {
+    progress.Clear();
+    PrintMessage(text);
+  };
+  w.defaultAnswer = o.answer;
+  const std::string recordFile = o.record ? *o.record : zunk::DefaultRecordFile();
+
+  zunk::LoadForm(e, w);
+  for (const Setting& s : o.settings) {
+    Apply(s, w);
+  }
+  zunk::StartExperiment(e, w);
+  long long ticks = 0;
+  while (ticks < o.steps && w.TimerEnabled()) {
+    zunk::DoStep(e, w, recordFile);
+    ++ticks;
+    progress.Show(ticks);
+    if (!w.TimerEnabled()) {
+      break;
+    }
+    if (const auto reverses = o.reversesAfterTick.find(ticks);
+        reverses != o.reversesAfterTick.end()) {
+      for (int r = 0; r < reverses->second; ++r) {
+        zunk::ReverseExperiment(e, w);
+      }
+    }
+  }
+  progress.Clear();
+
+  if (o.printFields) {
+    for (int n = 1; n <= zunk::Window::kTextCount; ++n) {
+      std::cout << "Text" << n << '=' << w.Text(n) << '\n';
+    }
+  }
+  return ticks == o.steps && w.TimerEnabled() ? 0 : 1;
+}

@@ -1,0 +1,55 @@
+#include "core/runge_kutta.h"
+
+#include "core/diffur.h"
+
+namespace zunk {
+
+void RungeKuttaStep(Experiment& e) {
+  e.Tc = e.T;
+  for (e.k = 1; e.k <= 12; e.k = e.k + 1) {
+    e.ySave[e.k] = e.y[e.k];
+  }
+
+  Diffur1(e);
+  for (e.k = 1; e.k <= 12; e.k = e.k + 1) {
+    e.k1[e.k] = e.dt * e.dydt[e.k];
+    e.y[e.k] = e.ySave[e.k] + e.k1[e.k] / 2;
+  }
+
+  e.Tc = e.dt / 2 + e.T;
+  Diffur1(e);
+  for (e.k = 1; e.k <= 12; e.k = e.k + 1) {
+    e.k2[e.k] = e.dt * e.dydt[e.k];
+    e.y[e.k] = e.ySave[e.k] + e.k2[e.k] / 2;
+  }
+
+  Diffur1(e);
+  for (e.k = 1; e.k <= 12; e.k = e.k + 1) {
+    e.k3[e.k] = e.dt * e.dydt[e.k];
+    e.y[e.k] = e.ySave[e.k] + e.k3[e.k];
+  }
+
+  e.Tc = e.T + e.dt;
+  Diffur1(e);
+  for (e.k = 1; e.k <= 12; e.k = e.k + 1) {
+    e.k4[e.k] = e.dt * e.dydt[e.k];
+  }
+
+  for (e.k = 1; e.k <= 12; e.k = e.k + 1) {
+    e.y[e.k] = ((e.k1[e.k] + 2 * e.k2[e.k]) + 2 * e.k3[e.k] + e.k4[e.k]) / 6 + e.ySave[e.k];
+  }
+
+  // The rotation angles y(5), y(6) have no named copy.
+  e.X1 = e.y[1];
+  e.X2 = e.y[2];
+  e.Y1 = e.y[3];
+  e.Y2 = e.y[4];
+  e.VX1 = e.y[7];
+  e.VX2 = e.y[8];
+  e.VY1 = e.y[9];
+  e.VY2 = e.y[10];
+  e.w1 = e.y[11];
+  e.w2 = e.y[12];
+}
+
+}  // namespace zunk

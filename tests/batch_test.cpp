@@ -1,0 +1,294 @@
+// zunk2-batch end to end: a child process with its arguments, locale, output and exit status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/numtext.h"
+#include "setup/panel.h"
+
+extern char** environ;
+
+namespace zunk {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;  // the exit status, or -1 when the child did not exit
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The value of the field TextN in the output of --print-fields.
+std::string Field(const std::string& out, int n) {
+  const std::string key = "Text" + std::to_string(n) + "=";
+  for (const std::string& line : Lines(out)) {
+    if (line.starts_with(key)) {
+      return line.substr(key.size());
+    }
+  }
+  return "<missing>";
+}
+
+class BatchTest : public ::testing::Test {
+ protected:
+  BatchTest() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ =
+        fs::temp_directory_path() / ("zunk_batch_" + std::to_string(getpid()) + "_" + info->name());
+    fs::create_directories(folder_);
+  }
+  ~BatchTest() override { fs::remove_all(folder_); }
+
+  // Runs zunk2-batch with the given arguments, in the given locale for all categories.
+  Result Run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8") const {
+    const fs::path out = folder_ / "stdout", err = folder_ / "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    std::vector<std::string> words{ZUNK_BATCH_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) {
+      argv.push_back(w.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> variables{"LC_ALL=" + locale};
+    for (char** v = environ; *v != nullptr; ++v) {
+      const std::string_view variable = *v;
+      if (!variable.starts_with("LC_") && !variable.starts_with("LANG")) {
+        variables.emplace_back(variable);
+      }
+    }
+    std::vector<char*> envp;
+    for (std::string& v : variables) {
+      envp.push_back(v.data());
+    }
+    envp.push_back(nullptr);
+
+    Result r;
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, ZUNK_BATCH_PATH, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << ZUNK_BATCH_PATH;
+      return r;
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    return r;
+  }
+
+  // Arguments for two charged balls that move apart from the start: the question on the
+  // electrostatic energy comes in the first step.
+  static std::vector<std::string> MovingApart() {
+    std::vector<std::string> args;
+    for (const char* s : {"Option1=1", "Text12=3.2", "Text7=-1", "Text9=-2", "Text17=1", "Text18=0",
+                          "Text19=2", "Text20=0"}) {
+      args.insert(args.end(), {"--set", s});
+    }
+    return args;
+  }
+
+  fs::path folder_;
+};
+
+constexpr const char* kEqQuestionLines =
+    "Zunk2:     Потенциальная энергия системы Eq \n"
+    "от действия электростатической силы Fq\n"
+    "      достигла начального значения\n"
+    "         Продолжить эксперимент ?\n";
+
+TEST_F(BatchTest, AllTicksRunExitsZeroQuietly) {
+  const Result r = Run({"--steps", "5"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(BatchTest, StartThatDoesNotStartTheTimerExitsOne) {
+  const Result r = Run({"--set", "Text54=abc"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, std::string("Zunk2: ") + kInputErrorMessage + "\n");
+}
+
+TEST_F(BatchTest, StepThatStopsTheRunExitsOneWithItsMessageLines) {
+  const Result r = Run({"--set", "Text26=0", "--steps", "5"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "Zunk2:                 Несовместимость параметров\n"
+            "Быстрее всего получились слишком большие силы \n"
+            "а следоватедьно ускорения, скорости и координаты, что при\n"
+            "заданных масштабах не позволяет вывести их на зкран\n");
+}
+
+TEST_F(BatchTest, UsageErrorsExitTwoWithOneLine) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frobnicate"},
+      {"extra"},
+      {"--steps"},
+      {"--steps", "-1"},
+      {"--steps", "+5"},
+      {"--steps", "1e3"},
+      {"--steps", ""},
+      {"--steps", "12x"},
+      {"--steps", "1000000001"},
+      {"--steps", "99999999999999999999999"},
+      {"--set", "Text66=1"},
+      {"--set", "Text0=1"},
+      {"--set", "Text01=1"},
+      {"--set", "text1=1"},
+      {"--set", "Label1=1"},
+      {"--set", "Text1"},
+      {"--set", "Check1=2"},
+      {"--set", "Check2=yes"},
+      {"--set", "Option1="},
+      {"--answer", "maybe"},
+      {"--reverse-at", "0"},
+      {"--reverse-at", "x"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(testing::Message() << args.front() << (args.size() > 1 ? " " + args[1] : ""));
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("zunk2-batch: ")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\n")) << r.err;
+  }
+}
+
+TEST_F(BatchTest, HelpDescribesEveryOptionWithAnExample) {
+  const Result r = Run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  for (const char* s :
+       {"Usage: zunk2-batch", "--set NAME=TEXT", "--steps N", "--record FILE", "--answer yes|no",
+        "--reverse-at K", "--print-fields", "Exit status", "Example"}) {
+    EXPECT_NE(r.out.find(s), std::string::npos) << s;
+  }
+}
+
+TEST_F(BatchTest, PrintFieldsPrintsAllSixtyFiveInOrder) {
+  const Result r = Run({"--steps", "0", "--print-fields"});
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 65u);
+  for (int n = 1; n <= 65; ++n) {
+    EXPECT_TRUE(lines[n - 1].starts_with("Text" + std::to_string(n) + "=")) << lines[n - 1];
+  }
+  EXPECT_EQ(Field(r.out, 1), "1");
+  EXPECT_EQ(Field(r.out, 22), "-19");
+  EXPECT_EQ(Field(r.out, 51), "0.025");
+  EXPECT_NEAR(ReadReal(Field(r.out, 29)), 0.34142, 1e-12);
+  EXPECT_EQ(Field(r.out, 60), "Text60");  // no step has run
+}
+
+TEST_F(BatchTest, RecordsGoToTheRecordFileWhileCheck2IsTicked) {
+  const fs::path file = folder_ / "z.dat";
+  Result r = Run({"--steps", "31", "--record", file.string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(fs::exists(file));
+
+  r = Run({"--set", "Check2=1", "--steps", "31", "--record", file.string()});
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> lines = Lines(Slurp(file));
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("T= "); }),
+            3);  // steps 11, 21 and 31
+}
+
+TEST_F(BatchTest, NumbersFollowTheLocale) {
+  struct Case {
+    const char* locale;
+    const char* t0;
+    int status;
+    const char* mt;  // Text51 = T0/4
+  };
+  for (const Case c : {Case{"ru_RU.UTF-8", "0,2", 0, "0,05"}, Case{"ru_RU.UTF-8", "0.2", 1, ""},
+                       Case{"C.UTF-8", "0.2", 0, "0.05"}, Case{"C.UTF-8", "0,2", 1, ""}}) {
+    SCOPED_TRACE(testing::Message() << c.locale << " " << c.t0);
+    const Result r =
+        Run({"--set", std::string("Text16=") + c.t0, "--steps", "0", "--print-fields"}, c.locale);
+    EXPECT_EQ(r.status, c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(Field(r.out, 16), c.t0);
+      EXPECT_EQ(Field(r.out, 51), c.mt);
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.err, std::string("Zunk2: ") + kInputErrorMessage + "\n");
+    }
+  }
+}
+
+TEST_F(BatchTest, AnswerNoStopsAtTheQuestion) {
+  std::vector<std::string> args = MovingApart();
+  args.insert(args.end(), {"--steps", "10"});
+  Result r = Run(args);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, kEqQuestionLines);
+
+  args.insert(args.end(), {"--answer", "no"});
+  r = Run(args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, kEqQuestionLines);
+}
+
+// After Reverse the time restarts at 0 and the balls move back: the readouts of the last step
+// show the time reached since the last reversal and the sign of VX1.
+TEST_F(BatchTest, ReverseAtPressesReverseAfterTheTick) {
+  struct Case {
+    std::vector<std::string> reverses;
+    double time;
+    double vx1Sign;
+  };
+  const std::vector<Case> cases = {
+      {{}, 20 * 0.0005, 1},
+      {{"--reverse-at", "10"}, 10 * 0.0005, -1},
+      {{"--reverse-at", "10", "--reverse-at", "10"}, 10 * 0.0005, 1},
+      {{"--reverse-at", "5", "--reverse-at", "15"}, 5 * 0.0005, 1},
+      {{"--reverse-at", "21"}, 20 * 0.0005, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.reverses.size() / 2 << " reverses, T " << c.time);
+    std::vector<std::string> args{"--steps", "20", "--print-fields"};
+    args.insert(args.end(), c.reverses.begin(), c.reverses.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NEAR(ReadReal(Field(r.out, 60)), c.time, 1e-15);
+    EXPECT_EQ(ReadReal(Field(r.out, 31)) > 0 ? 1 : -1, c.vx1Sign);
+  }
+}
+
+}  // namespace
+}  // namespace zunk
