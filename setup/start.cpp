@@ -198,7 +198,8 @@ void StartExperiment(Experiment& e, Window& w) {
       PrepareMotion(e, w);
     }
   } catch (const std::exception&) {
-    w.Message(kBufferOverflowMessage);
+    e.Rec = kBufferOverflowMessage;
+    w.Message(e.Rec);
     return;
   }
   e.fullStart = 1;

@@ -360,6 +360,7 @@ TEST_F(StartCase, NegativeTimeToImpactKeepsItsBufferBound) {
   EXPECT_EQ(w.messages, kBufferError);
   EXPECT_EQ(e.iTrackMax, -780);
   EXPECT_FALSE(e.TrX1.Allocated());
+  EXPECT_EQ(e.Rec, w.messages.back());  // the multi-line message is assembled in Rec
 }
 
 // The grids are drawn between the read groups, so a failure shows how far Start came.
