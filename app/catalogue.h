@@ -1,0 +1,37 @@
+// The controls of the main window with their names, captions and places in twips.
+#pragma once
+
+#include <span>
+
+namespace zunk {
+
+enum class ControlKind {
+  kLabel,
+  kText,
+  kButton,
+  kWrappingButton,  // a push button whose caption breaks into lines
+  kCheck,
+  kFrame,
+  kOption,  // placed in the frame listed before it
+};
+
+struct Control {
+  ControlKind kind;
+  const char* name;
+  const char* caption;  // a text field starts with its own name instead
+  int left, top, width, height;
+};
+
+// In creation order: later controls lie above earlier ones where they overlap.
+std::span<const Control> Form1Controls();
+
+struct TwipsBox {
+  int left, top, width, height;
+};
+
+inline constexpr TwipsBox kPicture1Box{7440, 0, 4395, 4395};    // trajectory view
+inline constexpr TwipsBox kPicture2Box{360, 4440, 6375, 3615};  // time graph
+// The restored client area of the main window.
+inline constexpr TwipsBox kForm1Box{165, 450, 8880, 7170};
+
+}  // namespace zunk

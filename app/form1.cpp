@@ -1,0 +1,347 @@
+#include "app/form1.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app_icon.h"
+#include "app/catalogue.h"
+#include "app/form2.h"
+#include "app/frame_box.h"
+#include "app/picture_box.h"
+#include "app/twips.h"
+#include "app/wrapping_button.h"
+#include "core/checked.h"
+#include "core/dostep.h"
+#include "setup/panel.h"
+#include "setup/reverse.h"
+#include "setup/start.h"
+#include "view/graph.h"
+#include "view/record.h"
+#include "view/show_balls.h"
+#include "view/trajectory.h"
+
+namespace zunk {
+
+namespace {
+
+// The screen follows the drawings at the display's pace, and a step never waits for it. Repainting
+// every field takes a few milliseconds, long enough for the 1 ms timer to drop ticks, so the texts
+// reach the screen ten times a second.
+constexpr int kRefreshMs = 16;
+constexpr int kTextRefreshMs = 100;
+
+void CheckTextNumber(int n) {
+  if (n < 1 || n > Window::kTextCount) {
+    throw Failure("there is no text field of this number");
+  }
+}
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int ShowBox(QWidget* parent, std::string_view text, QMessageBox::StandardButtons buttons) {
+  QMessageBox box(parent);
+  box.setWindowTitle("Zunk2");
+  box.setTextFormat(Qt::PlainText);
+  box.setText(FromUtf8(text).replace("\r\n", "\n"));
+  box.setStandardButtons(buttons);
+  return box.exec();
+}
+
+}  // namespace
+
+Form1::Form1(QWidget* parent)
+    : QWidget(parent),
+      recordFile_(DefaultRecordFile()),
+      refresh_(new QTimer(this)),
+      timer1_(new QTimer(this)) {
+  setObjectName("Form1");
+  setWindowTitle("Zunk23");
+  setWindowIcon(AppIcon());
+  setFont(FormFont(logicalDpiY()));
+  resize(TwipsToPixels(kForm1Box.width, logicalDpiX()),
+         TwipsToPixels(kForm1Box.height, logicalDpiY()));
+  setWindowState(Qt::WindowMaximized);
+
+  refresh_->setSingleShot(true);
+  refresh_->setInterval(kRefreshMs);
+  connect(refresh_, &QTimer::timeout, this, &Form1::Refresh);
+
+  timer1_->setObjectName("Timer1");
+  timer1_->setTimerType(Qt::PreciseTimer);
+  timer1_->setInterval(1);
+  connect(timer1_, &QTimer::timeout, this, &Form1::Timer1Tick);
+
+  CreateControls();
+  ConnectCommands();
+  LoadForm(e_, *this);
+}
+
+Form1::~Form1() {
+  delete about_.data();
+}
+
+void Form1::CreateControls() {
+  const double dpiX = logicalDpiX(), dpiY = logicalDpiY();
+  FrameBox* frame = nullptr;
+  for (const Control& c : Form1Controls()) {
+    const QRect rect = TwipsRect(c.left, c.top, c.width, c.height, dpiX, dpiY);
+    const QString caption = QString::fromUtf8(c.caption);
+    QWidget* widget = nullptr;
+    switch (c.kind) {
+      case ControlKind::kLabel:
+        widget = new QLabel(caption, this);
+        break;
+      case ControlKind::kText: {
+        const int n = std::atoi(c.name + std::strlen("Text"));
+        auto* field = new QLineEdit(QString::fromUtf8(c.name), this);
+        texts_[n] = c.name;
+        fields_[n] = field;
+        connect(field, &QLineEdit::textEdited, this, [this, n](const QString& text) {
+          texts_[n] = text.toStdString();
+          unshown_.reset(n);
+        });
+        widget = field;
+        break;
+      }
+      case ControlKind::kButton:
+        widget = new QPushButton(caption, this);
+        break;
+      case ControlKind::kWrappingButton:
+        widget = new WrappingButton(caption, this);
+        break;
+      case ControlKind::kCheck: {
+        auto* box = new QCheckBox(caption, this);
+        (std::strcmp(c.name, "Check1") == 0 ? check1_ : check2_) = box;
+        widget = box;
+        break;
+      }
+      case ControlKind::kFrame:
+        frame = new FrameBox(caption, this);
+        widget = frame;
+        break;
+      case ControlKind::kOption: {
+        auto* option = new QRadioButton(caption, frame);
+        (std::strcmp(c.name, "Option1") == 0 ? option1_ : option2_) = option;
+        widget = option;
+        break;
+      }
+    }
+    widget->setObjectName(QString::fromUtf8(c.name));
+    widget->setGeometry(rect);
+  }
+  option2_->setChecked(true);
+
+  const auto pictureRect = [&](const TwipsBox& b) {
+    return TwipsRect(b.left, b.top, b.width, b.height, dpiX, dpiY);
+  };
+  const auto changed = [this] { ScheduleRefresh(); };
+  picture1_ = new PictureBox("Picture1", pictureRect(kPicture1Box), QPalette::Base, changed, this);
+  picture2_ = new PictureBox("Picture2", pictureRect(kPicture2Box), QPalette::HighlightedText,
+                             changed, this);
+}
+
+void Form1::ConnectCommands() {
+  const std::pair<const char*, void (Form1::*)()> commands[] = {
+      {"Command1", &Form1::StartExperiment},
+      {"Command2", &Form1::StopExperiment},
+      {"Command3", &Form1::ContinueExperiment},
+      {"Command4", &Form1::ExitProgram},
+      {"Command5", &Form1::ClearPictures},
+      {"Command6", &Form1::ShowAbout},
+      {"Command7", &Form1::ShowBalls},
+      {"Command8", &Form1::SlowDown},
+      {"Command9", &Form1::SpeedUp},
+      {"Command10", &Form1::OneStep},
+      {"Command11", &Form1::ReverseExperiment},
+  };
+  for (const auto& [name, handler] : commands) {
+    auto* button = findChild<QPushButton*>(name, Qt::FindDirectChildrenOnly);
+    connect(button, &QPushButton::clicked, this, handler);
+  }
+}
+
+template <typename Procedure>
+void Form1::Run(Procedure procedure) {
+  if (inProcedure_) {
+    return;
+  }
+  inProcedure_ = true;
+  procedure();
+  inProcedure_ = false;
+}
+
+std::string Form1::Text(int n) const {
+  CheckTextNumber(n);
+  return texts_[n];
+}
+
+void Form1::SetText(int n, std::string_view text) {
+  CheckTextNumber(n);
+  if (texts_[n] == text) {
+    return;
+  }
+  texts_[n].assign(text);
+  unshown_.set(n);
+  ScheduleRefresh();
+}
+
+void Form1::ScheduleRefresh() {
+  if (!refresh_->isActive()) {
+    refresh_->start();
+  }
+}
+
+void Form1::Refresh() {
+  picture1_->Refresh();
+  picture2_->Refresh();
+  if (unshown_.any() && (!textsShown_.isValid() || textsShown_.elapsed() >= kTextRefreshMs)) {
+    textsShown_.start();
+    for (int n = 1; n <= kTextCount; ++n) {
+      if (!unshown_.test(n)) {
+        continue;
+      }
+      QLineEdit* field = fields_[n];
+      field->setText(QString::fromStdString(texts_[n]));
+      // A number longer than its field shows its leading digits, not its tail.
+      if (!field->hasFocus()) {
+        field->setCursorPosition(0);
+      }
+    }
+    unshown_.reset();
+  }
+  if (unshown_.any()) {
+    ScheduleRefresh();
+  }
+}
+
+bool Form1::Check1() const {
+  return check1_->isChecked();
+}
+bool Form1::Check2() const {
+  return check2_->isChecked();
+}
+bool Form1::Option1() const {
+  return option1_->isChecked();
+}
+void Form1::SelectOption2() {
+  option2_->setChecked(true);
+}
+
+void Form1::Message(std::string_view text) {
+  ShowBox(this, text, QMessageBox::Ok);
+}
+
+int Form1::Ask(std::string_view text) {
+  return ShowBox(this, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes ? kYes : kNo;
+}
+
+void Form1::EnableTimer(bool on) {
+  if (!on) {
+    timer1_->stop();
+  } else if (!timer1_->isActive()) {
+    timer1_->start();
+  }
+}
+
+bool Form1::TimerEnabled() const {
+  return timer1_->isActive();
+}
+
+void Form1::SetTimerInterval(int ms) {
+  // Setting the interval restarts a running timer; with the same period that would only shift
+  // the ticks.
+  if (timer1_->interval() != ms) {
+    timer1_->setInterval(ms);
+  }
+}
+
+Surface& Form1::Picture1() {
+  return *picture1_;
+}
+Surface& Form1::Picture2() {
+  return *picture2_;
+}
+
+void Form1::Timer1Tick() {
+  Run([this] { DoStep(e_, *this, recordFile_); });
+}
+
+void Form1::StartExperiment() {
+  Run([this] { zunk::StartExperiment(e_, *this); });
+}
+
+void Form1::StopExperiment() {
+  EnableTimer(false);
+}
+
+void Form1::ContinueExperiment() {
+  EnableTimer(true);
+}
+
+void Form1::ExitProgram() {
+  close();
+}
+
+void Form1::ClearPictures() {
+  Run([this] {
+    picture1_->Clear();
+    picture2_->Clear();
+    DrawFieldGrid(e_, *picture1_);
+    DrawGraphGrid(*picture2_);
+  });
+}
+
+void Form1::ShowAbout() {
+  // A closed About window is already on its way out; the next opening builds a new one.
+  if (about_ == nullptr || about_->isHidden()) {
+    about_ = new Form2(font());
+  }
+  about_->setWindowState(about_->windowState() & ~Qt::WindowMinimized);
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
+}
+
+Form2* Form1::AboutWindow() const {
+  return about_ != nullptr && !about_->isHidden() ? about_.data() : nullptr;
+}
+
+void Form1::ShowBalls() {
+  Run([this] { zunk::ShowBalls(e_, *this); });
+}
+
+void Form1::SlowDown() {
+  if (e_.interval < 9000) {
+    e_.interval = e_.interval + 500;
+  }
+}
+
+void Form1::SpeedUp() {
+  if (e_.interval > 500) {
+    e_.interval = e_.interval - 500;
+  }
+}
+
+void Form1::OneStep() {
+  Run([this] { DoStep(e_, *this, recordFile_); });
+}
+
+void Form1::ReverseExperiment() {
+  Run([this] { zunk::ReverseExperiment(e_, *this); });
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  timer1_->stop();
+  QWidget::closeEvent(event);
+}
+
+}  // namespace zunk

@@ -1,0 +1,101 @@
+// The main window: the parameter panel, the commands, the readouts and the two pictures, with
+// the timer whose every tick runs one solution step.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <bitset>
+#include <string>
+
+#include "core/experiment.h"
+#include "core/window.h"
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace zunk {
+
+class Form2;
+class PictureBox;
+
+class Form1 : public QWidget, public Window {
+  Q_OBJECT
+
+ public:
+  // Creates the controls and runs the Load event: the default experiment in the panel.
+  explicit Form1(QWidget* parent = nullptr);
+  ~Form1() override;
+
+  std::string Text(int n) const override;
+  void SetText(int n, std::string_view text) override;
+  bool Check1() const override;
+  bool Check2() const override;
+  bool Option1() const override;
+  void SelectOption2() override;
+  void Message(std::string_view text) override;
+  int Ask(std::string_view text) override;
+  void EnableTimer(bool on) override;
+  bool TimerEnabled() const override;
+  void SetTimerInterval(int ms) override;
+  Surface& Picture1() override;
+  Surface& Picture2() override;
+
+  // The commands of the buttons.
+  void StartExperiment();     // Command1
+  void StopExperiment();      // Command2
+  void ContinueExperiment();  // Command3
+  void ExitProgram();         // Command4
+  void ClearPictures();       // Command5
+  void ShowAbout();           // Command6
+  void ShowBalls();           // Command7
+  void SlowDown();            // Command8
+  void SpeedUp();             // Command9
+  void OneStep();             // Command10
+  void ReverseExperiment();   // Command11
+
+  const Experiment& Record() const { return e_; }
+  // The About window while it is open, otherwise null.
+  Form2* AboutWindow() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateControls();
+  void ConnectCommands();
+  void Timer1Tick();
+  // Runs one event procedure on the record, unless another is still in progress: a tick that
+  // falls due while a step shows its message box must not start a second step.
+  template <typename Procedure>
+  void Run(Procedure procedure);
+  void ScheduleRefresh();
+  // Brings the screen up to date: the fields' texts and what changed on the pictures.
+  void Refresh();
+
+  Experiment e_;
+  const std::string recordFile_;
+  bool inProcedure_ = false;
+
+  // What the procedures read and write as the fields' texts, current at every step; the fields
+  // show it a few times a second. Index 0 is unused.
+  std::array<std::string, kTextCount + 1> texts_;
+  std::array<QLineEdit*, kTextCount + 1> fields_{};
+  std::bitset<kTextCount + 1> unshown_;
+  QTimer* refresh_;
+  QElapsedTimer textsShown_;
+
+  QTimer* timer1_;
+  QCheckBox* check1_ = nullptr;
+  QCheckBox* check2_ = nullptr;
+  QRadioButton* option1_ = nullptr;
+  QRadioButton* option2_ = nullptr;
+  PictureBox* picture1_ = nullptr;
+  PictureBox* picture2_ = nullptr;
+  QPointer<Form2> about_;
+};
+
+}  // namespace zunk

@@ -1,0 +1,185 @@
+// The About window: one at a time, rebuilt after each close, its help text, and its life
+// beside the main window.
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+#include "app/form2.h"
+#include "app_test_support.h"
+
+namespace zunk {
+
+namespace {
+
+// The pieces the help text quotes word for word, in the order in which they come.
+const char* const kQuotedPieces[] = {
+    "<положение щаров>",
+    "T0",
+    "m10, m20",
+    "q1, q2",
+    "D1, D2",
+    "C1, C2",
+    "Kj1, Kj2",
+    "Ks",
+    "VX1, VX2",
+    "VY1, VY2",
+    "X1/D1, X2/D1",
+    "Y1/D1, Y2/D1",
+    "<Показать шары>",
+    "<Очистить>",
+    "1E+28",
+    "1,7E-18",
+    "<Начать эксперимент>",
+    "<Продолжить>",
+    "VX1, VX2, VY1, VY2",
+    "V1, V2",
+    "w1, w2",
+    "m1, m2",
+    "m1=m10/Sqr(1-V1^2/Vsv^2)",
+    "Vsv=299*10^6 м/c",
+    "Fc+Fj",
+    "F1=C1*(R1-R10)+Kj1*VR1",
+    "Fm=66.7*10^-12*m1*m2/LR/LR",
+    "Fq=9*10^9*q1*q2/LR/LR",
+    "Fs=Ks*(Fc+Fj+Fm+Fq)*Sqn(Vs)",
+    "0,001м",
+    "Ev",
+    "Ew",
+    "Es",
+    "Ej",
+    "Em",
+    "Eq",
+    "<Остановить>",
+    "<Продолжить>",
+    "<Сделать 1 шаг решения>",
+    "<Ускорить>",
+    "<Замедлить>",
+    "<Лоренц>",
+    "<Файл>",
+    "Zunk.dat",
+    "<Файл>",
+    "<About>",
+    "<Выход>",
+    "<Лоренц>",
+    "<Реверс>",
+    "<Остановить>",
+    "<Реверс>",
+    "-2,5 м/с",
+};
+
+QPlainTextEdit* Text1(Form2* about) {
+  return about->findChild<QPlainTextEdit*>("Text1");
+}
+
+void DeleteClosedWindows() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+class AboutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void AboutOpensOneWindowAndKeepsItsScrollPosition() {
+    Form1 form;
+    form.show();
+    Click(form, "Command6");
+    QPointer<Form2> about = form.AboutWindow();
+    QVERIFY(about != nullptr && about->isVisible());
+    QCOMPARE(about->windowTitle(), QString("About"));
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    QScrollBar* bar = Text1(about)->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 10);
+    bar->setValue(10);
+    QTest::qWait(20);
+    const int scrolled = bar->value();
+    QVERIFY(scrolled > 0);
+    Click(form, "Command6");
+    QTest::qWait(20);
+    QCOMPARE(form.AboutWindow(), about.data());
+    QCOMPARE(bar->value(), scrolled);
+    int open = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      open += qobject_cast<Form2*>(w) != nullptr && w->isVisible() ? 1 : 0;
+    }
+    QCOMPARE(open, 1);
+
+    // Closing unloads it; the next opening builds it anew, from the top.
+    Text1(about)->setPlainText("typed over");
+    about->findChild<QPushButton*>("Command1")->click();
+    DeleteClosedWindows();
+    QVERIFY(about == nullptr);
+    QVERIFY(form.AboutWindow() == nullptr);
+    Click(form, "Command6");
+    Form2* again = form.AboutWindow();
+    QVERIFY(again != nullptr);
+    QCOMPARE(Text1(again)->verticalScrollBar()->value(), 0);
+    QCOMPARE(Text1(again)->toPlainText(),
+             QString::fromStdString(again->HelpText()).replace("\r\n", "\n"));
+  }
+
+  void TheHelpTextHoldsTheQuotedPiecesInOrder() {
+    Form2 about(QApplication::font());
+    const std::string& text = about.HelpText();
+    QVERIFY(text.starts_with("    ") && text[4] != ' ');
+    QVERIFY(!text.ends_with("\n") && !text.ends_with("\r"));
+    size_t at = 0;
+    for (const char* piece : kQuotedPieces) {
+      const size_t found = text.find(piece, at);
+      QVERIFY2(found != std::string::npos, piece);
+      at = found + std::strlen(piece);
+    }
+    // Every line break is CR LF; the lists follow their introductions directly and end with an
+    // empty line.
+    for (size_t k = 0; k < text.size(); ++k) {
+      QVERIFY(text[k] != '\n' || (k > 0 && text[k - 1] == '\r'));
+      QVERIFY(text[k] != '\r' || (k + 1 < text.size() && text[k + 1] == '\n'));
+    }
+    QVERIFY(text.find("\r\n   m10, m20") != std::string::npos);
+    QVERIFY(text.find(":\r\n   VX1, VX2, VY1, VY2") != std::string::npos);
+    QVERIFY(text.find("\r\n\r\n Кнопка <Остановить>") != std::string::npos);
+    QVERIFY(text.find("\r\n\r\n\r\n") == std::string::npos);
+  }
+
+  void TheAboutWindowHasItsPlaceAndControls() {
+    Form2 about(QApplication::font());
+    if (about.logicalDpiX() != 96 || about.logicalDpiY() != 96) {
+      QSKIP("the places are pixels at 96 dpi");
+    }
+    QCOMPARE(about.geometry(), QRect(21, 336, 423, 233));
+    QCOMPARE(Text1(&about)->geometry(), QRect(0, 0, 421, 193));
+    QCOMPARE(Text1(&about)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(Text1(&about)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(!Text1(&about)->isReadOnly());
+    auto* close = about.findChild<QPushButton*>("Command1");
+    QCOMPARE(close->text(), QString::fromUtf8("Закрыть"));
+    QCOMPARE(close->geometry(), QRect(336, 210, 81, 20));
+    QCOMPARE(about.findChild<QWidget*>("Label2")->geometry(), QRect(0, 193, 417, 17));
+    QCOMPARE(about.findChild<QWidget*>("Label1")->geometry(), QRect(8, 208, 289, 41));
+  }
+
+  void ExitWithAboutOpenClosesOnlyTheMainWindow() {
+    auto* form = new Form1;
+    form->show();
+    Click(*form, "Command1");
+    Click(*form, "Command6");
+    QPointer<Form2> about = form->AboutWindow();
+    Click(*form, "Command4");
+    DeleteClosedWindows();
+    QVERIFY(!form->isVisible());
+    QVERIFY(!form->TimerEnabled());
+    QVERIFY(about != nullptr && about->isVisible());
+    // The About window is a window of its own that keeps the program running.
+    QVERIFY(about->parent() == nullptr);
+    QVERIFY(about->testAttribute(Qt::WA_QuitOnClose));
+    about->close();
+    DeleteClosedWindows();
+    QVERIFY(about == nullptr);
+    delete form;
+  }
+};
+
+}  // namespace zunk
+
+QTEST_MAIN(zunk::AboutTest)
+#include "about_test.moc"

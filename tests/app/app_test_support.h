@@ -1,0 +1,114 @@
+// Helpers of the window tests: controls by name, the colours of a picture, and a watcher that
+// answers the message boxes the window opens.
+#pragma once
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/picture_box.h"
+#include "core/numtext.h"
+
+namespace zunk {
+
+inline QPushButton* Button(Form1& form, const char* name) {
+  auto* button = form.findChild<QPushButton*>(name);
+  if (button == nullptr) {
+    qFatal("no button %s", name);
+  }
+  return button;
+}
+
+inline void Click(Form1& form, const char* name) {
+  Button(form, name)->click();
+}
+
+inline PictureBox& Picture(Form1& form, const char* name) {
+  auto* picture = form.findChild<PictureBox*>(name);
+  if (picture == nullptr) {
+    qFatal("no picture %s", name);
+  }
+  return *picture;
+}
+
+inline QTimer& Timer1(Form1& form) {
+  return *form.findChild<QTimer*>("Timer1");
+}
+
+// The number of field n, as the window holds it.
+inline double Number(const Form1& form, int n) {
+  const std::optional<double> value = ParseReal(form.Text(n));
+  return value.value_or(-1e300);
+}
+
+using ColourKey = std::tuple<int, int, int>;
+
+inline ColourKey Key(Rgb c) {
+  return {c.r, c.g, c.b};
+}
+
+// How many pixels of each colour the picture holds.
+inline std::map<ColourKey, int> Colours(const PictureBox& picture) {
+  std::map<ColourKey, int> count;
+  for (const Rgb& p : picture.Raster().Pixels()) {
+    ++count[Key(p)];
+  }
+  return count;
+}
+
+// Answers every message box of the application with `answer` as soon as `ready` holds, and
+// notes its title, text and buttons and how many were open at once.
+class BoxWatcher : public QObject {
+ public:
+  explicit BoxWatcher(
+      QMessageBox::StandardButton answer = QMessageBox::Ok,
+      std::function<bool()> ready = [] { return true; })
+      : answer_(answer), ready_(std::move(ready)) {
+    connect(&poll_, &QTimer::timeout, this, &BoxWatcher::Poll);
+    poll_.start(5);
+  }
+
+  struct Box {
+    QString title, text;
+    QMessageBox::StandardButtons buttons;
+  };
+  std::vector<Box> boxes;
+  int mostOpenAtOnce = 0;
+
+ private:
+  void Poll() {
+    int open = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible()) {
+        continue;
+      }
+      ++open;
+      if (seen_.insert(box).second) {
+        boxes.push_back({box->windowTitle(), box->text(), box->standardButtons()});
+      } else if (ready_()) {
+        seen_.erase(box);
+        box->button(box->standardButtons() & answer_ ? answer_ : QMessageBox::Ok)->click();
+      }
+    }
+    mostOpenAtOnce = std::max(mostOpenAtOnce, open);
+  }
+
+  QMessageBox::StandardButton answer_;
+  std::function<bool()> ready_;
+  QTimer poll_;
+  std::set<QMessageBox*> seen_;
+};
+
+}  // namespace zunk
