@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/numtext.h"
+#include "setup/start_values.h"
 
 namespace zunk {
 
@@ -63,26 +64,6 @@ void RestartCounters(Experiment& e) {
   e.iTrack = 0;
 }
 
-void ClearAccounts(Experiment& e) {
-  e.Fs = 0;
-  e.Fsx = 0;
-  e.Fsy = 0;
-  e.VsLast = 0;
-  e.VR1 = 0;
-  e.VR2 = 0;
-  e.w1 = 0;  // the spins live on, negated, in y(11) and y(12)
-  e.w2 = 0;
-  e.DR1p = 0;
-  e.DR2p = 0;
-  e.Es = 0;
-  e.Ej = 0;
-  e.Em = 0;
-  e.Eq = 0;
-  e.EqLast = 0;
-  e.answer = 0;
-  e.Fq0 = 0;
-}
-
 // The Lorentz mass of a ball, or its rest mass at or beyond the speed of light, where the factor
 // has no value: the next step meets the same speed and stops the run with its own message.
 double LorentzMass(double restMass, double speed, double lightSpeed) {
@@ -94,29 +75,14 @@ double LorentzMass(double restMass, double speed, double lightSpeed) {
 }
 
 void StartValues(Experiment& e, Window& w) {
-  e.LR0 = (e.D1 + e.D2) / 2;
-  e.LRc = e.LR0;
-  e.R10 = e.D1 / 2;
-  e.R20 = e.D2 / 2;
-
+  ContactGeometry(e);
   e.m1 = e.m10;
   e.m2 = e.m20;
   if (w.Check1()) {
     e.m1 = LorentzMass(e.m10, e.V1, e.Vsv);
     e.m2 = LorentzMass(e.m20, e.V2, e.Vsv);
   }
-  w.SetText(39, RealText(e.m1));
-  w.SetText(40, RealText(e.m2));
-
-  e.J1 = 2 * e.m1 * e.R10 * e.R10 / 5;
-  e.J2 = 2 * e.m2 * e.R20 * e.R20 / 5;
-  e.E0 = (e.m1 * e.V1 * e.V1 + e.m2 * e.V2 * e.V2) / 2;
-  w.SetText(62, RealText(e.E0));
-  const double px = e.m1 * e.VX1 + e.m2 * e.VX2;
-  const double py = e.m1 * e.VY1 + e.m2 * e.VY2;
-  e.KD0 = std::sqrt(px * px + py * py);
-  w.SetText(52, RealText(e.KD0));
-
+  InertiaEnergyMomentum(e, w);
   e.dX = e.X2 - e.X1;
   e.dY = e.Y2 - e.Y1;
   e.Alfa = kPi / 2;
@@ -127,7 +93,7 @@ void StartValues(Experiment& e, Window& w) {
 void ReverseExperiment(Experiment& e, Window& w) {
   FlipMotion(e);
   RestartCounters(e);
-  ClearAccounts(e);
+  ClearAccounts(e);  // the spins live on, negated, in y(11) and y(12)
   try {
     StartValues(e, w);
   } catch (const std::exception&) {

@@ -1,0 +1,49 @@
+#include "setup/start_values.h"
+
+#include <cmath>
+
+#include "core/numtext.h"
+
+namespace zunk {
+
+void ClearAccounts(Experiment& e) {
+  e.Fs = 0;
+  e.Fsx = 0;
+  e.Fsy = 0;
+  e.VsLast = 0;
+  e.VR1 = 0;
+  e.VR2 = 0;
+  e.w1 = 0;
+  e.w2 = 0;
+  e.DR1p = 0;
+  e.DR2p = 0;
+  e.Es = 0;
+  e.Ej = 0;
+  e.Em = 0;
+  e.Eq = 0;
+  e.EqLast = 0;
+  e.answer = 0;
+  e.Fq0 = 0;
+}
+
+void ContactGeometry(Experiment& e) {
+  e.LR0 = (e.D1 + e.D2) / 2;
+  e.LRc = e.LR0;
+  e.R10 = e.D1 / 2;
+  e.R20 = e.D2 / 2;
+}
+
+void InertiaEnergyMomentum(Experiment& e, Window& w) {
+  w.SetText(39, RealText(e.m1));
+  w.SetText(40, RealText(e.m2));
+  e.J1 = 2 * e.m1 * e.R10 * e.R10 / 5;
+  e.J2 = 2 * e.m2 * e.R20 * e.R20 / 5;
+  e.E0 = (e.m1 * e.V1 * e.V1 + e.m2 * e.V2 * e.V2) / 2;
+  w.SetText(62, RealText(e.E0));
+  const double px = e.m1 * e.VX1 + e.m2 * e.VX2;
+  const double py = e.m1 * e.VY1 + e.m2 * e.VY2;
+  e.KD0 = std::sqrt(px * px + py * py);
+  w.SetText(52, RealText(e.KD0));
+}
+
+}  // namespace zunk
