@@ -5,14 +5,7 @@
 namespace zunk {
 
 void Diffur1(Experiment& e) {
-  e.X1 = e.y[1];
-  e.X2 = e.y[2];
-  e.Y1 = e.y[3];
-  e.Y2 = e.y[4];
-  e.VX1 = e.y[7];
-  e.VX2 = e.y[8];
-  e.VY1 = e.y[9];
-  e.VY2 = e.y[10];
+  CopyPositionsAndVelocities(e);
 
   e.dX = e.X2 - e.X1;
   e.dY = e.Y2 - e.Y1;

@@ -40,14 +40,7 @@ void RungeKuttaStep(Experiment& e) {
   }
 
   // The rotation angles y(5), y(6) have no named copy.
-  e.X1 = e.y[1];
-  e.X2 = e.y[2];
-  e.Y1 = e.y[3];
-  e.Y2 = e.y[4];
-  e.VX1 = e.y[7];
-  e.VX2 = e.y[8];
-  e.VY1 = e.y[9];
-  e.VY2 = e.y[10];
+  CopyPositionsAndVelocities(e);
   e.w1 = e.y[11];
   e.w2 = e.y[12];
 }
