@@ -1,0 +1,310 @@
+// The record file loses nothing: a killed recorder leaves only whole records, a record that cannot
+// be written stops the run and leaves the file as it was, the next record after the cause is gone
+// is written again, and runs append.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "core/dostep.h"
+#include "core/experiment.h"
+#include "core/numtext.h"
+#include "setup/panel.h"
+#include "setup/start.h"
+#include "view/headless_window.h"
+
+extern char** environ;
+
+namespace zunk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The keys of the four lines of a record, in order.
+const std::vector<std::vector<std::string_view>> kKeys = {
+    {"T= ", "    Alfa= "},
+    {"m1= ", "    J1= ", "    V1= ", "    w1= ", "    X1= ", "    Y1= ", "    VX1= ", "    VY1= "},
+    {"m2= ", "    J2= ", "    V2= ", "    w2= ", "    X2= ", "    Y2= ", "    VX2= ", "    VY2= "},
+    {"F= ", "    Fc+Fj= ", "    Fm= ", "    Fq= ", "    Fs= ", "    Vs= ", "    E0= ", "    E= "},
+};
+
+// The values of one line with the given keys, or nothing when it is not such a line.
+std::optional<std::vector<double>> ParseLine(std::string_view line,
+                                             const std::vector<std::string_view>& keys) {
+  std::vector<double> values;
+  for (const std::string_view key : keys) {
+    if (!line.starts_with(key)) {
+      return std::nullopt;
+    }
+    line.remove_prefix(key.size());
+    const size_t end = line.find(' ');
+    const std::optional<double> value = ParseReal(line.substr(0, end));
+    if (!value) {
+      return std::nullopt;
+    }
+    values.push_back(*value);
+    line.remove_prefix(end == std::string_view::npos ? line.size() : end);
+  }
+  if (!line.empty()) {
+    return std::nullopt;
+  }
+  return values;
+}
+
+// The times (the value of "T= ") of the records of a file that holds whole records only, or
+// nothing when any part of it is not a whole record.
+std::optional<std::vector<double>> RecordTimes(std::string_view text) {
+  std::vector<double> times;
+  while (!text.empty()) {
+    for (const std::vector<std::string_view>& keys : kKeys) {
+      const size_t end = text.find("\r\n");
+      if (end == std::string_view::npos) {
+        return std::nullopt;
+      }
+      const std::optional<std::vector<double>> values = ParseLine(text.substr(0, end), keys);
+      if (!values) {
+        return std::nullopt;
+      }
+      if (&keys == &kKeys[0]) {
+        times.push_back((*values)[0]);
+      }
+      text.remove_prefix(end + 2);
+    }
+    if (!text.starts_with("\r\n")) {
+      return std::nullopt;
+    }
+    text.remove_prefix(2);
+  }
+  return times;
+}
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class RecordFile : public ::testing::Test {
+ protected:
+  RecordFile() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::temp_directory_path() /
+              ("zunk_record_file_" + std::to_string(getpid()) + "_" + info->name());
+    fs::create_directories(folder_);
+  }
+  ~RecordFile() override {
+    fs::permissions(folder_, fs::perms::owner_all);
+    fs::remove_all(folder_);
+  }
+  fs::path folder_;
+};
+
+// zunk2-batch recording the default experiment at every step, far longer than the test waits.
+pid_t StartRecorder(const fs::path& file) {
+  std::vector<std::string> words{ZUNK_BATCH_PATH, "--set",    "Check2=1",     "--set",
+                                 "Text57=1",      "--set",    "Text56=10000", "--steps",
+                                 "1000000000",    "--record", file.string()};
+  std::vector<char*> argv;
+  for (std::string& w : words) {
+    argv.push_back(w.data());
+  }
+  argv.push_back(nullptr);
+  std::vector<std::string> variables{"LC_ALL=C"};
+  for (char** v = environ; *v != nullptr; ++v) {
+    if (!std::string_view(*v).starts_with("LC_ALL=")) {
+      variables.emplace_back(*v);
+    }
+  }
+  std::vector<char*> envp;
+  for (std::string& v : variables) {
+    envp.push_back(v.data());
+  }
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, ZUNK_BATCH_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0) {
+    return -1;
+  }
+  return pid;
+}
+
+TEST_F(RecordFile, KilledWhileRecordingLeavesWholeRecordsAndRunsAppend) {
+  const fs::path file = folder_ / "zunk.dat";
+  std::string before;
+  size_t records = 0;
+  // Killed at once, after some records, and after many: the moment falls anywhere in a record.
+  for (const std::uintmax_t size : {1u, 20'000u, 400'000u}) {
+    SCOPED_TRACE(testing::Message() << "killed past " << size << " bytes");
+    const pid_t pid = StartRecorder(file);
+    ASSERT_GT(pid, 0);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int status = 0;
+    bool exited = false;
+    while (!exited && (!fs::exists(file) || fs::file_size(file) < before.size() + size)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the recorder writes nothing";
+      exited = waitpid(pid, &status, WNOHANG) == pid;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_FALSE(exited) << "the recorder ended by itself";
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    const std::string after = Contents(file);
+    ASSERT_TRUE(after.starts_with(before)) << "an earlier run's records were changed";
+    const std::optional<std::vector<double>> times = RecordTimes(after);
+    ASSERT_TRUE(times.has_value())
+        << "not only whole records; the file ends with '"
+        << after.substr(after.size() > 300 ? after.size() - 300 : 0) << "'";
+    EXPECT_GT(times->size(), records);
+    records = times->size();
+    before = after;
+  }
+}
+
+// A headless run recording to `file`, with the default panel: records in steps 11, 21, 31, …
+class HeadlessRun {
+ public:
+  explicit HeadlessRun(fs::path file) : file_(std::move(file)) {
+    LoadForm(e, w);
+    w.check2 = true;
+    StartExperiment(e, w);
+  }
+  // Ticks n times or until the timer stops; the number of steps run.
+  int Ticks(int n) {
+    int steps = 0;
+    while (steps < n && w.timerEnabled) {
+      DoStep(e, w, file_.string());
+      ++steps;
+    }
+    return steps;
+  }
+  Experiment e;
+  HeadlessWindow w;
+
+ private:
+  fs::path file_;
+};
+
+// Each cause of a failed record: how it is made and how it is removed. The file at `path` holds
+// `kept` before the run.
+struct Cause {
+  const char* name;
+  void (*make)(const fs::path& folder);
+  void (*remove)(const fs::path& folder);
+  fs::path (*path)(const fs::path& folder);
+};
+
+constexpr const char* kKept = "T= 1    Alfa= 0\r\n";  // whatever the file held before
+
+const Cause kCauses[] = {
+    {"a full device",
+     [](const fs::path& folder) { fs::create_symlink("/dev/full", folder / "zunk.dat"); },
+     [](const fs::path& folder) { fs::remove(folder / "zunk.dat"); },
+     [](const fs::path& folder) { return folder / "zunk.dat"; }},
+    {"a file with room for part of a record",
+     [](const fs::path& folder) {
+       std::ofstream(folder / "zunk.dat", std::ios::binary) << kKept;
+       // Room for a part of a record only, as on a nearly full disk.
+       const rlimit limit{fs::file_size(folder / "zunk.dat") + 100, RLIM_INFINITY};
+       signal(SIGXFSZ, SIG_IGN);
+       setrlimit(RLIMIT_FSIZE, &limit);
+     },
+     [](const fs::path&) {
+       const rlimit limit{RLIM_INFINITY, RLIM_INFINITY};
+       setrlimit(RLIMIT_FSIZE, &limit);
+       signal(SIGXFSZ, SIG_DFL);
+     },
+     [](const fs::path& folder) { return folder / "zunk.dat"; }},
+    {"a folder that cannot be written",
+     [](const fs::path& folder) {
+       if (geteuid() == 0) {
+         // Permissions do not bind root, but nothing can be created below a regular file.
+         std::ofstream(folder / "records", std::ios::binary) << kKept;
+       } else {
+         fs::create_directory(folder / "records");
+         fs::permissions(folder / "records", fs::perms::owner_read | fs::perms::owner_exec);
+       }
+     },
+     [](const fs::path& folder) {
+       if (geteuid() == 0) {
+         fs::remove(folder / "records");
+         fs::create_directory(folder / "records");
+       } else {
+         fs::permissions(folder / "records", fs::perms::owner_all);
+       }
+     },
+     [](const fs::path& folder) { return folder / "records" / "zunk.dat"; }},
+};
+
+TEST_F(RecordFile, AFailedRecordStopsTheRunLeavesTheFileAndContinueRecordsAgain) {
+  for (const Cause& c : kCauses) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = folder_ / c.name;
+    fs::create_directory(folder);
+    c.make(folder);
+    const fs::path file = c.path(folder);
+    const fs::path existing = fs::is_regular_file(folder / "records") ? folder / "records" : file;
+    const std::string held = fs::is_regular_file(existing) ? Contents(existing) : "";
+
+    HeadlessRun run(file);
+    ASSERT_EQ(run.Ticks(10), 10);
+    const double T = run.e.T;
+    ASSERT_EQ(run.Ticks(10), 1);  // the first record falls due in step 11, and fails
+    EXPECT_EQ(run.w.messages, std::vector<std::string>{kFileErrorMessage});
+    EXPECT_FALSE(run.w.timerEnabled);
+    EXPECT_EQ(run.e.T, T);  // the failed step did not complete
+    EXPECT_EQ(run.e.nFile, 0);
+    if (fs::is_regular_file(existing)) {
+      EXPECT_EQ(Contents(existing), held);
+    }
+
+    c.remove(folder);
+    run.w.EnableTimer(true);  // Continue
+    // The next record falls due NFile completed steps later: in the eleventh step.
+    EXPECT_EQ(run.Ticks(10), 10);
+    EXPECT_EQ(fs::exists(file) ? Contents(file) : held, held);
+    EXPECT_EQ(run.Ticks(1), 1);
+    EXPECT_EQ(run.w.messages.size(), 1u);
+    EXPECT_TRUE(run.w.timerEnabled);
+    const std::string after = Contents(file);
+    const std::string kept = file == existing ? held : "";
+    ASSERT_TRUE(after.starts_with(kept));
+    const std::optional<std::vector<double>> times = RecordTimes(after.substr(kept.size()));
+    ASSERT_TRUE(times.has_value()) << after;
+    EXPECT_EQ(*times, std::vector<double>{run.e.Tc});
+  }
+}
+
+TEST_F(RecordFile, TwoRunsAppendAndNeverTruncate) {
+  const fs::path file = folder_ / "zunk.dat";
+  HeadlessRun first(file);
+  EXPECT_EQ(first.Ticks(31), 31);  // records in steps 11, 21 and 31
+  const std::string one = Contents(file);
+  const std::optional<std::vector<double>> times = RecordTimes(one);
+  ASSERT_TRUE(times.has_value());
+  EXPECT_EQ(times->size(), 3u);
+
+  HeadlessRun second(file);  // the program run again
+  EXPECT_EQ(second.Ticks(21), 21);
+  const std::string two = Contents(file);
+  ASSERT_TRUE(two.starts_with(one));
+  const std::optional<std::vector<double>> more = RecordTimes(two.substr(one.size()));
+  ASSERT_TRUE(more.has_value());
+  EXPECT_EQ(more->size(), 2u);
+  EXPECT_EQ(more->front(), (*times)[0]);  // the same experiment again, its records again
+}
+
+}  // namespace
+}  // namespace zunk
