@@ -1,6 +1,6 @@
 #include "core/checked.h"
 
-#include <new>
+#include <cstdlib>
 
 namespace zunk {
 
@@ -21,12 +21,18 @@ void Buffer::Allocate(long long upper) {
   if (upper + 1 > kMaxEntries) {
     throw Failure("the buffer allocation is refused");
   }
-  auto fresh = std::unique_ptr<Real[]>(new (std::nothrow) Real[upper + 1]);
+  // Zeroed pages from the system: a large buffer costs memory only where points are stored.
+  auto fresh = std::unique_ptr<Real[], Free>(
+      static_cast<Real*>(std::calloc(static_cast<size_t>(upper + 1), sizeof(Real))));
   if (!fresh) {
     throw Failure("the buffer allocation failed");
   }
   data_ = std::move(fresh);
   size_ = upper + 1;
+}
+
+void Buffer::Free::operator()(Real* p) const {
+  std::free(p);
 }
 
 }  // namespace zunk

@@ -148,7 +148,10 @@ class Buffer {
   }
 
  private:
-  std::unique_ptr<Real[]> data_;
+  struct Free {
+    void operator()(Real* p) const;
+  };
+  std::unique_ptr<Real[], Free> data_;
   long long size_ = 0;
 };
 
