@@ -1,7 +1,9 @@
 #include "core/dostep.h"
 
+#include <array>
 #include <cmath>
 #include <exception>
+#include <string>
 
 #include "core/contact.h"
 #include "core/numtext.h"
@@ -47,6 +49,27 @@ bool CheckEqReturn(Experiment& e, Window& w) {
   return true;
 }
 
+// The scales are read from their fields at every step but change only when the user edits one; a
+// text is converted again only when it differs from the one last converted for its field (or the
+// decimal separator changed). A text that is not a number is never kept, so it fails every time.
+double ReadScale(const Window& w, int field) {
+  struct Converted {
+    std::string text;
+    char separator = 0;
+    double value = 0;
+  };
+  static std::array<Converted, Window::kTextCount + 1> last;
+  const std::string text = w.Text(field);
+  Converted& c = last[field];
+  if (c.separator != DecimalSeparator() || c.text != text) {
+    c.separator = 0;
+    c.value = ReadReal(text);
+    c.text = text;
+    c.separator = DecimalSeparator();
+  }
+  return c.value;
+}
+
 void ShowFailure(Experiment& e, Window& w, int region) {
   switch (region) {
     case kSolving:
@@ -70,11 +93,11 @@ void ShowFailure(Experiment& e, Window& w, int region) {
 void DoStep(Experiment& e, Window& w, const std::string& recordFile) {
   int region = kSolving;
   try {
-    e.KMx = 1 / ReadReal(w.Text(29));
-    e.MF = ReadReal(w.Text(26));
-    e.MFq = ReadReal(w.Text(61));
-    e.Mt = ReadReal(w.Text(51));
-    e.KMv = 1 / ReadReal(w.Text(30));
+    e.KMx = 1 / ReadScale(w, 29);
+    e.MF = ReadScale(w, 26);
+    e.MFq = ReadScale(w, 61);
+    e.Mt = ReadScale(w, 51);
+    e.KMv = 1 / ReadScale(w, 30);
     RungeKuttaStep(e);
     ContactFriction(e);
 

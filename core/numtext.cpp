@@ -158,29 +158,63 @@ std::int16_t ReadInt16(std::string_view text) {
 }
 
 std::string RealText(double x) {
-  // The shortest digits that read back to x; plain notation for moderate magnitudes (so a step
-  // of 0.0005 s reads as such), the exponent form beyond them.
-  char buffer[64];
-  std::to_chars_result r =
-      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
-  const char* e = std::find(buffer, r.ptr, 'e');
-  int exponent = 0;
-  if (e != r.ptr) {
-    const char* digits = e + 1 + (e[1] == '+' ? 1 : 0);
-    std::from_chars(digits, r.ptr, exponent);
+  // The shortest digits that read back to x, converted once in the form [-]d[.ddd]e±XX; moderate
+  // magnitudes are then written out plainly (so a step of 0.0005 s reads as such), the others keep
+  // the exponent form.
+  char sci[32];
+  const std::to_chars_result r =
+      std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific);
+  if (r.ec != std::errc()) {
+    return std::string();
   }
-  if (x == 0 || (exponent >= -5 && exponent < 15)) {
-    r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed);
+  if (!std::isfinite(x)) {
+    return std::string(sci, r.ptr);
   }
-  std::string text(buffer, r.ec == std::errc() ? r.ptr : buffer);
-  for (char& c : text) {
-    if (c == '.') {
-      c = g_separator;
-    } else if (c == 'e') {
-      c = 'E';
+  const bool minus = sci[0] == '-';
+  const char* const e = std::find(sci, r.ptr, 'e');
+  char digits[24];
+  int count = 0;
+  for (const char* p = sci + (minus ? 1 : 0); p != e; ++p) {
+    if (*p != '.') {
+      digits[count++] = *p;
     }
   }
-  return text;
+  int exponent = 0;
+  for (const char* p = e + 2; p != r.ptr; ++p) {
+    exponent = exponent * 10 + (*p - '0');
+  }
+  if (e[1] == '-') {
+    exponent = -exponent;
+  }
+
+  char text[64];
+  char* t = text;
+  if (minus) {
+    *t++ = '-';
+  }
+  if (exponent >= 0 && exponent < 15) {
+    for (int i = 0; i <= exponent; ++i) {
+      *t++ = i < count ? digits[i] : '0';
+    }
+    if (count > exponent + 1) {
+      *t++ = g_separator;
+      t = std::copy(digits + exponent + 1, digits + count, t);
+    }
+  } else if (exponent < 0 && exponent >= -5) {
+    *t++ = '0';
+    *t++ = g_separator;
+    t = std::fill_n(t, -exponent - 1, '0');
+    t = std::copy(digits, digits + count, t);
+  } else {
+    *t++ = digits[0];
+    if (count > 1) {
+      *t++ = g_separator;
+      t = std::copy(digits + 1, digits + count, t);
+    }
+    *t++ = 'E';
+    t = std::copy(e + 1, static_cast<const char*>(r.ptr), t);
+  }
+  return std::string(text, t);
 }
 
 std::string IntText(long long n) {

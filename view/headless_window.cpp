@@ -30,7 +30,7 @@ std::string HeadlessWindow::Text(int n) const {
 
 void HeadlessWindow::SetText(int n, std::string_view text) {
   CheckTextNumber(n);
-  texts_[n] = std::string(text);
+  texts_[n].assign(text);
 }
 
 void HeadlessWindow::Message(std::string_view text) {

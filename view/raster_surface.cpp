@@ -14,6 +14,11 @@ long long RoundPixel(double p) {
   return static_cast<long long>(std::floor(p + 0.5));
 }
 
+// Out of line, so that the checks that end in it stay small enough to inline into every drawing.
+[[noreturn, gnu::cold, gnu::noinline]] void RejectCoordinate() {
+  throw Failure("the picture rejects a coordinate");
+}
+
 // The largest y with y·(y − 1) < m, for m ≥ 0: the row the midpoint circle chooses in the column
 // where r² − x² = m (its decision tests the midpoint y − 1/2 against the circle).
 long long MidpointRow(long long m) {
@@ -38,7 +43,9 @@ RasterSurface::RasterSurface(int width, int height, Rgb background)
       background_(background),
       pixels_(static_cast<size_t>(width) * height, background),
       right_(width),
-      bottom_(height) {}
+      bottom_(height),
+      inverseSpanX_(1.0 / width),
+      inverseSpanY_(1.0 / height) {}
 
 void RasterSurface::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), background_);
@@ -53,34 +60,61 @@ void RasterSurface::Scale(float left, float top, float right, float bottom) {
   top_ = top;
   right_ = right;
   bottom_ = bottom;
+  inverseSpanX_ = 1 / (right_ - left_);
+  inverseSpanY_ = 1 / (bottom_ - top_);
 }
 
-double RasterSurface::CheckedPixelX(float x) const {
+inline double RasterSurface::CheckedPixelX(float x) const {
   const double p = PixelX(x);
-  if (!(p >= -kFarLimit && p <= width_ + kFarLimit)) {
-    throw Failure("the picture rejects a coordinate");
+  if (!(p >= -kFarLimit && p <= width_ + kFarLimit)) [[unlikely]] {
+    RejectCoordinate();
   }
   return p;
 }
 
-double RasterSurface::CheckedPixelY(float y) const {
+inline double RasterSurface::CheckedPixelY(float y) const {
   const double p = PixelY(y);
-  if (!(p >= -kFarLimit && p <= height_ + kFarLimit)) {
-    throw Failure("the picture rejects a coordinate");
+  if (!(p >= -kFarLimit && p <= height_ + kFarLimit)) [[unlikely]] {
+    RejectCoordinate();
   }
   return p;
 }
 
-void RasterSurface::Plot(long long px, long long py, Rgb colour) {
+inline void RasterSurface::Plot(long long px, long long py, Rgb colour) {
   if (px >= 0 && px < width_ && py >= 0 && py < height_) {
     pixels_[static_cast<size_t>(py) * width_ + px] = colour;
   }
 }
 
 void RasterSurface::Point(float x, float y, Rgb colour) {
-  const long long px = RoundPixel(CheckedPixelX(x));
-  const long long py = RoundPixel(CheckedPixelY(y));
-  Plot(px, py, colour);
+  // A trail re-plots every one of its points at every redraw, so a point on the picture has a
+  // quick way to its pixel floor(PixelX + 0.5), whose sum takes a division: multiplying by the
+  // inverse span instead comes within 2^-30 pixel of that sum (three roundings of at most 2^-53
+  // relative, on a sum below the picture's size of less than 2^21 pixels). When the approximate
+  // sum lies no nearer than 2^-20 to a whole number, both have the same floor. Any other point,
+  // near a pixel border, off the picture or not finite, goes the exact way, where only a point off
+  // the picture needs the test that may reject it. On the picture the sums are non-negative, so
+  // truncation is their floor.
+  constexpr double kMargin = 0x1p-20;
+  const double tx = (static_cast<double>(x) - left_) * width_ * inverseSpanX_ + 0.5;
+  const double ty = (static_cast<double>(y) - top_) * height_ * inverseSpanY_ + 0.5;
+  if (tx >= kMargin && tx < width_ - kMargin && ty >= kMargin && ty < height_ - kMargin) {
+    const auto px = static_cast<long long>(tx);
+    const auto py = static_cast<long long>(ty);
+    const double fx = tx - static_cast<double>(px), fy = ty - static_cast<double>(py);
+    if (fx > kMargin && fx < 1 - kMargin && fy > kMargin && fy < 1 - kMargin) {
+      pixels_[static_cast<size_t>(py) * width_ + px] = colour;
+      return;
+    }
+  }
+  const double qx = PixelX(x) + 0.5;
+  const double qy = PixelY(y) + 0.5;
+  if (qx >= 0 && qx < width_ && qy >= 0 && qy < height_) {
+    pixels_[static_cast<size_t>(qy) * width_ + static_cast<size_t>(qx)] = colour;
+    return;
+  }
+  CheckedPixelX(x);
+  CheckedPixelY(y);
 }
 
 void RasterSurface::Line(float x1, float y1, float x2, float y2, Rgb colour) {

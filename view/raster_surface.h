@@ -40,6 +40,8 @@ class RasterSurface : public Surface {
   std::vector<Rgb> pixels_;
   // The user coordinate system; until it is set, user units are pixels.
   double left_ = 0, top_ = 0, right_, bottom_;
+  // 1 / (right_ − left_) and 1 / (bottom_ − top_), for the quick way of Point.
+  double inverseSpanX_, inverseSpanY_;
 };
 
 }  // namespace zunk

@@ -65,8 +65,8 @@ void DrawTrajectory(Experiment& e, Surface& picture1) {
   const int last = e.iTrack;
   for (int k = 1; k <= last; ++k) {
     e.k = k;
-    picture1.Point(ToSingle(e.TrX1[e.k]), ToSingle(e.TrY1[e.k]), kBall1Colour);
-    picture1.Point(ToSingle(e.TrX2[e.k]), ToSingle(e.TrY2[e.k]), kBall2Colour);
+    picture1.Point(ToSingle(e.TrX1[k]), ToSingle(e.TrY1[k]), kBall1Colour);
+    picture1.Point(ToSingle(e.TrX2[k]), ToSingle(e.TrY2[k]), kBall2Colour);
   }
 
   NewArrows(e, picture1);

@@ -1,0 +1,15 @@
+// The benchmarks of zunk2-bench, registered by main in the order of their report.
+#pragma once
+
+namespace zunk::bench {
+
+// step/*, limit/*, odeint/*: one solution step of the default experiment, three ways.
+void RegisterStepBenchmarks();
+// dostep/default, dostep/quiet and trail/32767.
+void RegisterOutputBenchmarks();
+
+// Runs the default experiment 700 steps with each way of stepping and compares the positions;
+// prints the largest deviation. False when they differ by more than 1e-12 relative.
+bool VariantsAgree();
+
+}  // namespace zunk::bench

@@ -1,0 +1,92 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include "bench/benchmarks.h"
+#include "bench/default_run.h"
+#include "bench/plain_step.h"
+#include "core/dostep.h"
+#include "view/trajectory.h"
+
+namespace zunk::bench {
+
+namespace {
+
+// Steps of one stretch of a run before it starts again from the start state: short enough that
+// the default trajectory buffer never fills, long enough to pass through the impact.
+constexpr int kStretch = 900;
+constexpr int kTrailPoints = 32767;
+
+// Everything that one step of DoStep leaves for the next.
+void RestoreRun(Experiment& to, const Experiment& from) {
+  RestoreState(to, from);
+  to.nPic = from.nPic;
+  to.nGraph = from.nGraph;
+  to.nFile = from.nFile;
+  to.iTrack = from.iTrack;
+  to.EqLast = from.EqLast;
+  to.answer = from.answer;
+  to.VX1old = from.VX1old;
+  to.VY1old = from.VY1old;
+  to.VX2old = from.VX2old;
+  to.VY2old = from.VY2old;
+}
+
+// Steps of the default experiment from its start, run in stretches of kStretch steps; every
+// stretch starts again from the start state. `cycles` is the text of NPic and NGraph, or empty
+// for the default ones.
+void DoStepBenchmark(benchmark::State& state, const std::string& cycles) {
+  const auto run = cycles.empty() ? StartDefault() : StartDefault({{56, cycles}, {55, cycles}});
+  Experiment& e = run->e;
+  HeadlessWindow& w = run->w;
+  Experiment start;
+  RestoreRun(start, e);
+  const std::string recordFile = "/dev/null";
+  int steps = 0;
+  for (auto _ : state) {
+    DoStep(e, w, recordFile);
+    if (++steps == kStretch) {
+      RestoreRun(e, start);
+      steps = 0;
+    }
+  }
+  if (!w.timerEnabled || !w.messages.empty()) {
+    state.SkipWithError("the run stopped");
+  }
+}
+
+// One redraw that re-plots a trail of 32767 points, the most the int16 index can reach.
+void TrailBenchmark(benchmark::State& state) {
+  // A time to the impact long enough for a buffer of more than 32767 points.
+  const auto run = StartDefault({{16, "41"}});
+  Experiment& e = run->e;
+  if (e.iTrackMax < kTrailPoints) {
+    state.SkipWithError("the trajectory buffer is too short");
+    return;
+  }
+  // Two spirals filling the picture, like long trails of two balls orbiting each other.
+  for (int k = 0; k < kTrailPoints; ++k) {
+    const double t = 0.01 * k;
+    const double r = 4.5 * k / kTrailPoints;
+    e.TrX1[k] = r * std::cos(t);
+    e.TrY1[k] = r * std::sin(t);
+    e.TrX2[k] = -r * std::cos(t);
+    e.TrY2[k] = -r * std::sin(t);
+  }
+  for (auto _ : state) {
+    e.iTrack = kTrailPoints - 1;
+    DrawTrajectory(e, run->w.picture1);
+    benchmark::ClobberMemory();
+  }
+}
+
+}  // namespace
+
+void RegisterOutputBenchmarks() {
+  benchmark::RegisterBenchmark("dostep/default", DoStepBenchmark, std::string());
+  benchmark::RegisterBenchmark("dostep/quiet", DoStepBenchmark, std::string("1000"));
+  benchmark::RegisterBenchmark("trail/32767", TrailBenchmark)->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace zunk::bench
