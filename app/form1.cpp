@@ -175,8 +175,12 @@ void Form1::Run(Procedure procedure) {
     return;
   }
   inProcedure_ = true;
+  // Cleared however the procedure ends, so that no escape can leave the window refusing steps.
+  const struct Done {
+    bool& running;
+    ~Done() { running = false; }
+  } done{inProcedure_};
   procedure();
-  inProcedure_ = false;
 }
 
 std::string Form1::Text(int n) const {
