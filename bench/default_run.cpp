@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/contact.h"
+#include "core/fast_mechanics.h"
 #include "core/runge_kutta.h"
 #include "setup/panel.h"
 #include "setup/start.h"
@@ -29,10 +30,12 @@ std::unique_ptr<DefaultRun> StartDefault(const std::vector<std::pair<int, std::s
   return run;
 }
 
-void CheckedStep(Experiment& e) {
-  RungeKuttaStep(e);
-  ContactFriction(e);
-  MassesAndEnergy(e, false);
+void ProgramStep(Experiment& e) {
+  if (!FastMechanics(e, false)) {
+    RungeKuttaStep(e);
+    ContactFriction(e);
+    MassesAndEnergy(e, false);
+  }
   e.T = e.T + e.dt;
 }
 
@@ -42,7 +45,7 @@ void AdvanceTo(Experiment& e, Regime regime) {
   }
   int contactSteps = 0;
   for (int s = 0; s < kMaxSteps && contactSteps < kContactStepsBefore; ++s) {
-    CheckedStep(e);
+    ProgramStep(e);
     contactSteps = InContact(e) ? contactSteps + 1 : 0;
   }
   if (contactSteps < kContactStepsBefore) {

@@ -25,8 +25,9 @@ struct DefaultRun {
 std::unique_ptr<DefaultRun> StartDefault(
     const std::vector<std::pair<int, std::string>>& texts = {});
 
-// The solution step without its outputs, and the time advance of a completed step.
-void CheckedStep(Experiment& e);
+// The solution step as DoStep takes it, without its outputs, and the time advance of a completed
+// step.
+void ProgramStep(Experiment& e);
 
 // Advances a started default experiment to a state whose next step is in the given regime: the
 // start itself (apart), or after 100 steps of contact (contact).

@@ -10,8 +10,7 @@
 #include "bench/default_run.h"
 #include "bench/odeint_step.h"
 #include "bench/plain_step.h"
-#include "core/contact.h"
-#include "core/runge_kutta.h"
+#include "core/fast_mechanics.h"
 
 namespace zunk::bench {
 
@@ -25,20 +24,23 @@ bool InRegime(double LR, double LR0, Regime regime) {
   return (LR <= LR0) == (regime == Regime::kContact);
 }
 
-void CheckedStepBenchmark(benchmark::State& state, Regime regime) {
+// The mechanics as DoStep runs them: on plain doubles, every result vouched for by the exception
+// flags.
+void StepBenchmark(benchmark::State& state, Regime regime) {
   const auto run = StartDefault();
   Experiment& e = run->e;
   AdvanceTo(e, regime);
   Experiment saved;
   RestoreState(saved, e);
+  bool fast = true;
   for (auto _ : state) {
     RestoreState(e, saved);
-    RungeKuttaStep(e);
-    ContactFriction(e);
-    MassesAndEnergy(e, false);
+    fast = FastMechanics(e, false) && fast;
     benchmark::ClobberMemory();
   }
-  if (!InRegime(e.LR, e.LR0, regime)) {
+  if (!fast) {
+    state.SkipWithError("the flags sent a step to the checked route");
+  } else if (!InRegime(e.LR, e.LR0, regime)) {
     state.SkipWithError("the step left its regime");
   }
 }
@@ -92,7 +94,7 @@ void RegisterStepBenchmarks() {
   for (const auto& [name, regime] :
        {std::pair{"apart", Regime::kApart}, std::pair{"contact", Regime::kContact}}) {
     const std::string suffix = std::string("/") + name;
-    benchmark::RegisterBenchmark(("step" + suffix).c_str(), CheckedStepBenchmark, regime);
+    benchmark::RegisterBenchmark(("step" + suffix).c_str(), StepBenchmark, regime);
     benchmark::RegisterBenchmark(("limit" + suffix).c_str(), LimitStepBenchmark, regime);
     benchmark::RegisterBenchmark(("odeint" + suffix).c_str(), OdeintStepBenchmark, regime);
   }
@@ -106,7 +108,7 @@ bool VariantsAgree() {
   OdeintStep odeintStep;
   int contactSteps = 0;
   for (int s = 0; s < kVerifiedSteps; ++s) {
-    CheckedStep(e);
+    ProgramStep(e);
     contactSteps += InContact(e) ? 1 : 0;
     PlainStep(limit, false);
     limit.T = limit.T + limit.dt;

@@ -47,6 +47,10 @@ class Real {
   }
   operator double() const { return v_; }  // NOLINT
 
+  // The double itself, for the unchecked view of the record (core/unchecked.h), whose stores are
+  // vouched for by the processor's exception flags instead.
+  double& Unchecked() { return v_; }
+
  private:
   double v_ = 0.0;
 };
@@ -62,6 +66,8 @@ class CheckedInt {
     return *this;
   }
   operator T() const { return v_; }  // NOLINT
+  // The integer itself, for the unchecked view of the record (core/unchecked.h).
+  T& Unchecked() { return v_; }
 
   static T Narrow(long long x) {
     if (x < std::numeric_limits<T>::min() || x > std::numeric_limits<T>::max()) [[unlikely]] {
@@ -117,6 +123,8 @@ class Array46 {
     }
     return a_[k];
   }
+  // Entry k without the bounds test, for the unchecked view of the record (core/unchecked.h).
+  double& Unchecked(int k) { return a_[k].Unchecked(); }
 
  private:
   Real a_[kSize]{};

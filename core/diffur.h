@@ -1,12 +1,18 @@
 // The right-hand side of the equations of motion.
+//
+// Written once for any record type: the record itself, which tests every value it stores, and its
+// unchecked view (core/unchecked.h), on which the same formulas compute with plain doubles.
 #pragma once
 
-#include "core/experiment.h"
+#include <cmath>
+
+#include "core/checked.h"
 
 namespace zunk {
 
 // The named copies of the positions and velocities: X1, X2, Y1, Y2 = y(1..4), VX1 … VY2 = y(7..10).
-inline void CopyPositionsAndVelocities(Experiment& e) {
+template <typename Record>
+void CopyPositionsAndVelocities(Record& e) {
   e.X1 = e.y[1];
   e.X2 = e.y[2];
   e.Y1 = e.y[3];
@@ -19,6 +25,79 @@ inline void CopyPositionsAndVelocities(Experiment& e) {
 
 // For the state in y and the evaluation time Tc: the named copies, the geometry of the pair,
 // gravity, the Coulomb force, the shared contact deformation and force, and dydt(1..12).
-void Diffur1(Experiment& e);
+template <typename Record>
+void Diffur1(Record& e) {
+  CopyPositionsAndVelocities(e);
+
+  e.dX = e.X2 - e.X1;
+  e.dY = e.Y2 - e.Y1;
+  e.LR = std::sqrt(e.dX * e.dX + e.dY * e.dY);
+
+  e.Fcj = 0;
+  e.Fm = e.m1 * e.m2 * e.G / e.LR / e.LR;
+  e.Fq = 9e9 * e.q1 * e.q2 / e.LR / e.LR;
+
+  // On one vertical line the angle of the line of centres is undefined: the last one stays. A
+  // nearly vertical line gets a floor under dX so that dY/dX stays representable.
+  if (e.dX != 0) {
+    if (std::fabs(e.dX) < 0.0001 * e.D1) {
+      e.dX = 0.0001 * Sgn(e.dX);
+    }
+    e.Alfa = std::atan(std::fabs(e.dY / e.dX));
+  }
+
+  if (e.LR <= e.LR0) {
+    // The approach since the last contact step is shared so that both balls press with the same
+    // force; without a new approach the old shares stand.
+    if (e.LR != e.LRc) {
+      e.Kd1 = ((e.LRc - e.LR) * e.Ce2 + e.C2 * e.DR2p - e.C1 * e.DR1p) / (e.LRc - e.LR) /
+              (e.Ce1 + e.Ce2);
+      e.Kd2 = 1 - e.Kd1;
+    }
+    // The first evaluation of a step (Tc = T) has no elapsed time to take a rate over: it works
+    // with the deformations the previous step left.
+    if (e.Tc >= e.T + 0.1 * e.dt) {
+      e.dDR1 = (e.LRc - e.LR) * e.Kd1;
+      e.dDR2 = (e.LRc - e.LR) * e.Kd2;
+      e.DR1 = e.DR1p + e.dDR1;
+      e.DR2 = e.DR2p + e.dDR2;
+      e.VR1 = e.dDR1 / (e.Tc - e.T);
+      e.VR2 = e.dDR2 / (e.Tc - e.T);
+    }
+    // The contact never pulls, even while a ball springing back is still deformed.
+    e.F1 = e.C1 * e.DR1 + e.Kj1 * e.VR1;
+    if (e.F1 < 0) {
+      e.F1 = 0;
+    }
+    e.F2 = e.C2 * e.DR2 + e.Kj2 * e.VR2;
+    if (e.F2 < 0) {
+      e.F2 = 0;
+    }
+    e.Fcj = (e.F1 + e.F2) / 2;
+  }
+
+  e.F = e.Fcj - e.Fm + e.Fq;
+  e.Fx = std::cos(e.Alfa) * e.F;
+  if (e.dX < 0) {
+    e.Fx = -e.Fx;
+  }
+  e.Fy = std::sin(e.Alfa) * e.F;
+  if (e.dY < 0) {
+    e.Fy = -e.Fy;
+  }
+
+  e.dydt[1] = e.y[7];
+  e.dydt[2] = e.y[8];
+  e.dydt[3] = e.y[9];
+  e.dydt[4] = e.y[10];
+  e.dydt[5] = e.y[11];
+  e.dydt[6] = e.y[12];
+  e.dydt[7] = (e.Fsx - e.Fx) / e.m1;
+  e.dydt[8] = (e.Fx - e.Fsx) / e.m2;
+  e.dydt[9] = (e.Fsy - e.Fy) / e.m1;
+  e.dydt[10] = (e.Fy - e.Fsy) / e.m2;
+  e.dydt[11] = e.Fs * e.sgnW * e.R1 / e.J1;
+  e.dydt[12] = e.Fs * e.sgnW * e.R2 / e.J2;
+}
 
 }  // namespace zunk

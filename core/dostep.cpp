@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/contact.h"
+#include "core/fast_mechanics.h"
 #include "core/numtext.h"
 #include "core/runge_kutta.h"
 #include "view/graph.h"
@@ -98,11 +99,16 @@ void DoStep(Experiment& e, Window& w, const std::string& recordFile) {
     e.MFq = ReadScale(w, 61);
     e.Mt = ReadScale(w, 51);
     e.KMv = 1 / ReadScale(w, 30);
-    RungeKuttaStep(e);
-    ContactFriction(e);
+    const bool lorentz = w.Check1();
+    if (!FastMechanics(e, lorentz)) {
+      // Something in the step was not a finite number: the checked route finds the store.
+      RungeKuttaStep(e);
+      ContactFriction(e);
+      region = kMoving;
+      MassesAndEnergy(e, lorentz);
+    }
 
     region = kMoving;
-    MassesAndEnergy(e, w.Check1());
     if (e.nPic >= e.NPic) {
       // From two points before the end of the buffer on, every redraw stops the run, so that the
       // user is warned before the store that no longer fits.

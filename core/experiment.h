@@ -10,23 +10,16 @@
 namespace zunk {
 
 struct Experiment {
-  // State vector and integration buffers; entries 1..12 are used: X1, X2, Y1, Y2, Phi1, Phi2,
-  // VX1, VX2, VY1, VY2, w1, w2.
-  Array46 y;               // state vector, authoritative during integration
-  Array46 dydt;            // derivative of y for the current evaluation
-  Array46 ySave;           // y at the start of the step
-  Array46 k1, k2, k3, k4;  // increments dt·dydt of the four evaluations
-
   // Forces [N]. Positive F pushes the balls apart; Fx, Fy act on ball 2, Fsx, Fsy on ball 1.
   Real Fx;   // X projection of F
   Real Fy;   // Y projection of F
   Real F;    // total central force Fcj − Fm + Fq
   Real Fcj;  // contact force of elasticity and internal friction, (F1 + F2)/2
-  Real F1;   // contact force from the side of ball 1, never below 0
-  Real F2;   // contact force from the side of ball 2, never below 0
   Real Fm;   // gravitational attraction
   Real Fq;   // Coulomb force, positive for like charges
   Real Fq0;  // Coulomb force at the starting distance
+  Real F1;   // contact force from the side of ball 1, never below 0
+  Real F2;   // contact force from the side of ball 2, never below 0
   Real Fs;   // dry-friction force at the contact, signed
   Real Fsx;  // X projection of the friction force
   Real Fsy;  // Y projection of the friction force
@@ -87,9 +80,9 @@ struct Experiment {
   Real X1, X2, Y1, Y2;  // centre coordinates
   Real dX;              // X2 − X1, a tiny non-zero value replaced by ±0.0001
   Real dY;              // Y2 − Y1
-  Real LRc;             // centre distance at the end of the last contact step
   Real LR0;             // contact distance (D1 + D2)/2
   Real LR;              // current centre distance
+  Real LRc;             // centre distance at the end of the last contact step
   Real LRp;             // centre distance at the end of the previous step
   Real Xmax;            // largest coordinate magnitude of the start placement
   Real KMx;             // picture units per metre, 1/Mx
@@ -121,17 +114,11 @@ struct Experiment {
   Real w1, w2;      // angular velocities [rad/s]
   Real J1;          // moment of inertia of ball 1, 2/5·m1·R10² [kg·m²]
   Real J2;          // 2/5·m2·R20²
-  Real Phi1, Phi2;  // rotation angles taken by Reverse [rad]
   Real Alfa;        // angle of the line of centres to the X axis, 0..π/2 [rad]
   Real AlfaLast;    // Alfa at the end of the previous step [rad]
-  Real Alfa12;      // Alfa truncated to 0.001 [deg]
   Real dAlfa;       // AlfaLast − Alfa of the current contact step [rad]
-  Real Angle1;      // direction of the velocity of ball 1, 0..90 [deg]
-  Real Angle2;      // the same for ball 2 [deg]
   Real R1;          // current radius of ball 1 [m]
   Real R2;          // current radius of ball 2 [m]
-  Real R10;         // undeformed radius D1/2 [m]
-  Real R20;         // undeformed radius D2/2 [m]
   Real DR1;         // compression of ball 1 [m]
   Real DR2;         // compression of ball 2 [m]
   Real DR1p;        // DR1 at the end of the last contact step [m]
@@ -140,12 +127,18 @@ struct Experiment {
   Real Kd2;         // 1 − Kd1
   Real dDR1;        // compression increment of ball 1 since the last contact step [m]
   Real dDR2;        // the same for ball 2 [m]
+  Real Phi1, Phi2;  // rotation angles taken by Reverse [rad]
+  Real Alfa12;      // Alfa truncated to 0.001 [deg]
+  Real Angle1;      // direction of the velocity of ball 1, 0..90 [deg]
+  Real Angle2;      // the same for ball 2 [deg]
+  Real R10;         // undeformed radius D1/2 [m]
+  Real R20;         // undeformed radius D2/2 [m]
 
   // Parameters read from the panel, and the masses in use.
   Int16 Pm, Pq, PD, PC, PKj, PVX, PVY;  // powers of ten of the panel rows
   Real m1;                              // mass of ball 1 in use [kg]
-  Real m10;                             // rest mass of ball 1 [kg]
   Real m2;                              // mass of ball 2 in use [kg]
+  Real m10;                             // rest mass of ball 1 [kg]
   Real m20;                             // rest mass of ball 2 [kg]
   Real q1;                              // charge of ball 1 [C]
   Real q2;                              // charge of ball 2 [C]
@@ -156,6 +149,13 @@ struct Experiment {
   Real Kj1;  // internal viscous-friction coefficient of ball 1 [N·s/m]
   Real Kj2;  // the same for ball 2 [N·s/m]
   Real Ks;   // dry-friction coefficient between the surfaces
+
+  // State vector and integration buffers; entries 1..12 are used: X1, X2, Y1, Y2, Phi1, Phi2,
+  // VX1, VX2, VY1, VY2, w1, w2.
+  Array46 y;               // state vector, authoritative during integration
+  Array46 dydt;            // derivative of y for the current evaluation
+  Array46 ySave;           // y at the start of the step
+  Array46 k1, k2, k3, k4;  // increments dt·dydt of the four evaluations
 };
 
 // π as the program takes it wherever radians become degrees.

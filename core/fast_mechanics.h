@@ -1,0 +1,23 @@
+// The mechanics of a solution step at the speed of plain doubles: the Runge–Kutta stage and both
+// halves of the contact mechanics run on the record without a test at every store, and the
+// processor's floating-point exception flags are tested once at the end instead.
+#pragma once
+
+#include "core/experiment.h"
+
+namespace zunk {
+
+// RungeKuttaStep, ContactFriction and MassesAndEnergy(e, lorentz) on the record's unchecked view.
+// From finite fields, only an operation that overflows, divides by zero or is invalid can produce
+// a value that is not finite; when no such operation happened, every value the step stored is
+// finite, the step is done and the result is true.
+//
+// Otherwise the step may have stored what a checked store refuses. The record then gets back what
+// a failed step leaves as it was — the step's inputs, what it writes only in contact or with
+// Lorentz masses, the spins and the speeds — the working values that every completed step writes
+// anew are set to 0, and the result is false: the caller runs the checked route, which stops at
+// the exact store that fails (or completes, when the flag came from an intermediate result that no
+// field keeps).
+bool FastMechanics(Experiment& e, bool lorentz);
+
+}  // namespace zunk

@@ -1,0 +1,231 @@
+// The mechanics on plain doubles with the exception flags tested once: the same numbers as the
+// checked route, step for step, and the checked route's verdict whenever something is not finite.
+#include "core/fast_mechanics.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/contact.h"
+#include "core/runge_kutta.h"
+#include "core/unchecked.h"
+#include "setup/panel.h"
+#include "setup/start.h"
+#include "view/headless_window.h"
+
+namespace zunk {
+namespace {
+
+using Texts = std::vector<std::pair<int, std::string>>;
+
+struct Run {
+  Experiment e;
+  HeadlessWindow w;
+};
+
+// The panel's defaults with some fields changed, and Start pressed.
+std::unique_ptr<Run> Started(const Texts& texts, bool lorentz) {
+  auto run = std::make_unique<Run>();
+  LoadForm(run->e, run->w);
+  for (const auto& [field, text] : texts) {
+    run->w.SetText(field, text);
+  }
+  run->w.check1 = lorentz;
+  StartExperiment(run->e, run->w);
+  EXPECT_TRUE(run->w.messages.empty());
+  return run;
+}
+
+// Where the checked route of a step stops: 0 when it completes, 1 in the integration or the
+// friction (the solution message), 2 in the masses and energies (the light-speed message).
+int CheckedRoute(Experiment& e, bool lorentz) {
+  try {
+    RungeKuttaStep(e);
+    ContactFriction(e);
+  } catch (const Failure&) {
+    return 1;
+  }
+  try {
+    MassesAndEnergy(e, lorentz);
+  } catch (const Failure&) {
+    return 2;
+  }
+  return 0;
+}
+
+// Every field the mechanics touch, bit for bit (so that −0 and +0 differ).
+std::vector<std::uint64_t> Fields(Experiment& e) {
+  std::vector<std::uint64_t> bits;
+#define ZUNK_TAKE(name) bits.push_back(std::bit_cast<std::uint64_t>(static_cast<double>(e.name)));
+  ZUNK_MECHANICS_FIELDS(ZUNK_TAKE)
+#undef ZUNK_TAKE
+  for (int k = 0; k < Array46::kSize; ++k) {
+#define ZUNK_TAKE(name) \
+  bits.push_back(std::bit_cast<std::uint64_t>(static_cast<double>(e.name[k])));
+    ZUNK_MECHANICS_ARRAYS(ZUNK_TAKE)
+#undef ZUNK_TAKE
+  }
+  bits.push_back(static_cast<std::uint64_t>(e.k));
+  return bits;
+}
+
+// The same fields without the working values that every completed step writes anew: what a
+// failed step exposes.
+std::vector<std::uint64_t> ExposedFields(Experiment& e) {
+  std::vector<std::uint64_t> bits;
+  const double exposed[] = {
+      e.Alfa, e.Kd1,   e.Kd2, e.DR1,  e.DR2,      e.VR1, e.VR2,  e.dDR1, e.dDR2, e.F1, e.F2,
+      e.Fs,   e.Fsx,   e.Fsy, e.sgnW, e.Vty,      e.Vtx, e.Vc,   e.Vr1,  e.Vr2,  e.Vs, e.VsLast,
+      e.Ss,   e.dAlfa, e.Es,  e.Ej,   e.R1,       e.R2,  e.DR1p, e.DR2p, e.LRc,  e.J1, e.J2,
+      e.m1,   e.m2,    e.Em,  e.Eq,   e.AlfaLast, e.LRp, e.w1,   e.w2,   e.V1,   e.V2, e.T};
+  for (double x : exposed) {
+    bits.push_back(std::bit_cast<std::uint64_t>(x));
+  }
+  for (int k = 0; k < Array46::kSize; ++k) {
+    bits.push_back(std::bit_cast<std::uint64_t>(static_cast<double>(e.y[k])));
+  }
+  return bits;
+}
+
+struct Setting {
+  const char* name;
+  Texts texts;
+  bool lorentz;
+};
+
+const Setting kSettings[] = {
+    {"the default impact", {}, false},
+    {"dry and internal friction", {{6, "0.5"}, {5, "50"}, {15, "20"}}, false},
+    {"opposite charges", {{2, "3.2"}, {12, "-3.2"}, {22, "-5"}}, false},
+    {"heavy balls", {{21, "10"}}, false},
+    {"Lorentz masses", {{27, "8"}, {7, "2"}, {18, "2.5"}, {28, "8"}}, true},
+};
+
+TEST(FastMechanics, ComputesBitForBitWhatTheCheckedRouteComputes) {
+  for (const auto& x : kSettings) {
+    SCOPED_TRACE(x.name);
+    auto fast = Started(x.texts, x.lorentz);
+    auto checked = Started(x.texts, x.lorentz);
+    int contactSteps = 0;
+    for (int step = 0; step < 1500; ++step) {
+      ASSERT_TRUE(FastMechanics(fast->e, x.lorentz)) << step;
+      ASSERT_EQ(CheckedRoute(checked->e, x.lorentz), 0) << step;
+      ASSERT_EQ(Fields(fast->e), Fields(checked->e)) << step;
+      contactSteps += fast->e.LR <= fast->e.LR0 ? 1 : 0;
+      fast->e.T = fast->e.T + fast->e.dt;
+      checked->e.T = checked->e.T + checked->e.dt;
+    }
+    if (!x.lorentz) {
+      EXPECT_GT(contactSteps, 0);
+    }
+  }
+}
+
+// Ways to make the next step meet a value that is not finite, and where the checked route stops.
+struct FailingState {
+  const char* name;
+  std::function<void(Experiment&)> set;
+  bool lorentz;
+  int region;
+};
+
+// The distance of the centres as the first evaluation computes it.
+double StartDistance(const Experiment& e) {
+  const double dX = e.y[2] - e.y[1], dY = e.y[4] - e.y[3];
+  return std::sqrt(dX * dX + dY * dY);
+}
+
+const FailingState kFailingStates[] = {
+    {"coinciding centres",
+     [](Experiment& e) {
+       e.y[2] = e.y[1];
+       e.y[4] = e.y[3];
+     },
+     false, 1},
+    {"a massless ball", [](Experiment& e) { e.m2 = 0; }, false, 1},
+    {"a ball faster than light", [](Experiment& e) { e.y[7] = 1e9; }, true, 2},
+    // The first evaluation's share of the approach overflows; the later ones, with a larger
+    // approach, would not. The value is never used, and still the step must fail at its store.
+    {"a first share of the approach that overflows",
+     [](Experiment& e) {
+       e.C2 = 1e300;
+       e.Kj2 = 0;
+       e.Ce2 = 1e300;
+       e.DR2p = 1;
+       e.LRc = StartDistance(e) + 1e-10;
+     },
+     false, 1},
+};
+
+TEST(FastMechanics, WhenAValueIsNotFiniteTheCheckedRouteGivesTheVerdict) {
+  for (const auto& x : kFailingStates) {
+    SCOPED_TRACE(x.name);
+    auto fast = Started({}, x.lorentz);
+    auto checked = Started({}, x.lorentz);
+    // Into the contact, where every branch of the mechanics runs.
+    while (fast->e.LR > fast->e.LR0 || fast->e.T < 0.01) {
+      ASSERT_TRUE(FastMechanics(fast->e, x.lorentz));
+      ASSERT_EQ(CheckedRoute(checked->e, x.lorentz), 0);
+      fast->e.T = fast->e.T + fast->e.dt;
+      checked->e.T = checked->e.T + checked->e.dt;
+      ASSERT_LT(fast->e.T, 1.0);
+    }
+    x.set(fast->e);
+    x.set(checked->e);
+    const auto before = ExposedFields(fast->e);
+
+    ASSERT_FALSE(FastMechanics(fast->e, x.lorentz));
+    EXPECT_EQ(ExposedFields(fast->e), before);
+    EXPECT_EQ(fast->e.dydt[7], 0.0);
+    EXPECT_EQ(fast->e.Fm, 0.0);
+
+    EXPECT_EQ(CheckedRoute(fast->e, x.lorentz), x.region);
+    EXPECT_EQ(CheckedRoute(checked->e, x.lorentz), x.region);
+    EXPECT_EQ(ExposedFields(fast->e), ExposedFields(checked->e));
+    if (x.region == 0) {
+      EXPECT_EQ(Fields(fast->e), Fields(checked->e));
+    }
+  }
+}
+
+TEST(FastMechanics, AnOverflowThatNoFieldKeepsTakesTheCheckedRouteToTheSameResult) {
+  // Centres 1e-300 m apart across and 1e10 m along: dY/dX overflows, and the angle of the line of
+  // centres is still a right angle.
+  auto fast = Started({}, false);
+  auto checked = Started({}, false);
+  for (Experiment* e : {&fast->e, &checked->e}) {
+    e->D1 = 1e-297;
+    for (int k : {1, 3, 7, 8, 9, 10}) {
+      e->y[k] = 0;
+    }
+    e->y[2] = 1e-300;
+    e->y[4] = 1e10;
+  }
+  ASSERT_FALSE(FastMechanics(fast->e, false));
+  ASSERT_EQ(CheckedRoute(fast->e, false), 0);
+  ASSERT_EQ(CheckedRoute(checked->e, false), 0);
+  EXPECT_EQ(Fields(fast->e), Fields(checked->e));
+  EXPECT_DOUBLE_EQ(fast->e.Alfa, std::atan(HUGE_VAL));
+}
+
+TEST(FastMechanics, FlagsRaisedBeforeTheStepAreNotItsConcern) {
+  auto fast = Started({}, false);
+  auto checked = Started({}, false);
+  volatile double huge = 1e308;
+  volatile double overflow = huge * 10;
+  volatile double invalid = overflow - overflow;
+  EXPECT_TRUE(std::isnan(invalid));
+  EXPECT_TRUE(FastMechanics(fast->e, false));
+  ASSERT_EQ(CheckedRoute(checked->e, false), 0);
+  EXPECT_EQ(Fields(fast->e), Fields(checked->e));
+}
+
+}  // namespace
+}  // namespace zunk
