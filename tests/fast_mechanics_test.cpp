@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/contact.h"
+#include "core/numtext.h"
 #include "core/runge_kutta.h"
 #include "core/unchecked.h"
 #include "setup/panel.h"
@@ -25,14 +27,14 @@ namespace {
 
 using Texts = std::vector<std::pair<int, std::string>>;
 
-struct Run {
+struct Session {
   Experiment e;
   HeadlessWindow w;
 };
 
 // The panel's defaults with some fields changed, and Start pressed.
-std::unique_ptr<Run> Started(const Texts& texts, bool lorentz) {
-  auto run = std::make_unique<Run>();
+std::unique_ptr<Session> Started(const Texts& texts, bool lorentz) {
+  auto run = std::make_unique<Session>();
   LoadForm(run->e, run->w);
   for (const auto& [field, text] : texts) {
     run->w.SetText(field, text);
@@ -225,6 +227,64 @@ TEST(FastMechanics, FlagsRaisedBeforeTheStepAreNotItsConcern) {
   EXPECT_TRUE(FastMechanics(fast->e, false));
   ASSERT_EQ(CheckedRoute(checked->e, false), 0);
   EXPECT_EQ(Fields(fast->e), Fields(checked->e));
+}
+
+// Random experiments over wide ranges of every power of ten, each run until its checked route
+// fails or for 300 steps: the fast route, with the checked route behind it as DoStep takes them,
+// must reach the same verdict at the same step with the same fields.
+TEST(FastMechanics, RandomExperimentsReachTheCheckedRoutesVerdicts) {
+  std::mt19937 random(20261222);
+  auto uniform = [&random](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  auto power = [&random](int low, int high) {
+    return std::to_string(std::uniform_int_distribution<int>(low, high)(random));
+  };
+  int started = 0, failed = 0;
+  for (int experiment = 0; experiment < 300; ++experiment) {
+    const bool lorentz = experiment % 3 == 0;
+    Texts texts = {{21, power(-200, 200)}, {22, power(-150, 100)}, {23, power(-50, 50)},
+                   {24, power(-10, 300)},  {25, power(-10, 300)},  {27, power(-3, 12)},
+                   {28, power(-3, 12)},    {6, RealText(uniform(0, 1))},
+                   {54, RealText(std::pow(10.0, uniform(-6, -2)))}};
+    for (int field : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20}) {
+      texts.emplace_back(field, RealText(uniform(field % 10 == 9 ? -3 : 0, 10)));
+    }
+    auto fast = std::make_unique<Session>();
+    auto checked = std::make_unique<Session>();
+    bool ran = true;
+    for (Session* run : {fast.get(), checked.get()}) {
+      LoadForm(run->e, run->w);
+      for (const auto& [field, text] : texts) {
+        run->w.SetText(field, text);
+      }
+      run->w.check1 = lorentz;
+      StartExperiment(run->e, run->w);
+      ran = ran && run->w.messages.empty() && run->w.timerEnabled;
+    }
+    if (!ran) {
+      continue;
+    }
+    ++started;
+    SCOPED_TRACE(testing::Message() << "experiment " << experiment);
+    for (int step = 0; step < 300; ++step) {
+      const int fastRegion = FastMechanics(fast->e, lorentz) ? 0 : CheckedRoute(fast->e, lorentz);
+      const int checkedRegion = CheckedRoute(checked->e, lorentz);
+      ASSERT_EQ(fastRegion, checkedRegion) << step;
+      if (checkedRegion != 0) {
+        ASSERT_EQ(ExposedFields(fast->e), ExposedFields(checked->e)) << step;
+        ++failed;
+        break;
+      }
+      ASSERT_EQ(Fields(fast->e), Fields(checked->e)) << step;
+      fast->e.T = fast->e.T + fast->e.dt;
+      checked->e.T = checked->e.T + checked->e.dt;
+    }
+  }
+  // Both kinds of run must be well represented for the comparison to mean something.
+  EXPECT_GT(started, 100);
+  EXPECT_GT(failed, 20);
+  EXPECT_GT(started - failed, 20);
 }
 
 }  // namespace
