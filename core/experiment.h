@@ -88,12 +88,12 @@ struct Experiment {
   Real KMx;             // picture units per metre, 1/Mx
 
   // Slip at the contact [m/s, m].
-  Real Ss;      // slip path accumulated while the slip velocity keeps its sign
   Real Vc;      // tangential relative velocity of the centres
   Real Vr1;     // surface speed of ball 1 from its spin, R1·w1
   Real Vr2;     // R2·w2
   Real Vty;     // (VY2 − VY1)·cos(Alfa)
   Real Vtx;     // (VX2 − VX1)·sin(Alfa)
+  Real Ss;      // slip path accumulated while the slip velocity keeps its sign
   Real Vs;      // slip velocity of the surfaces
   Real VsLast;  // Vs of the last contact step
 
@@ -116,7 +116,6 @@ struct Experiment {
   Real J2;          // 2/5·m2·R20²
   Real Alfa;        // angle of the line of centres to the X axis, 0..π/2 [rad]
   Real AlfaLast;    // Alfa at the end of the previous step [rad]
-  Real dAlfa;       // AlfaLast − Alfa of the current contact step [rad]
   Real R1;          // current radius of ball 1 [m]
   Real R2;          // current radius of ball 2 [m]
   Real DR1;         // compression of ball 1 [m]
@@ -125,6 +124,7 @@ struct Experiment {
   Real DR2p;        // DR2 at the end of the last contact step [m]
   Real Kd1;         // share of the approach taken by ball 1
   Real Kd2;         // 1 − Kd1
+  Real dAlfa;       // AlfaLast − Alfa of the current contact step [rad]
   Real dDR1;        // compression increment of ball 1 since the last contact step [m]
   Real dDR2;        // the same for ball 2 [m]
   Real Phi1, Phi2;  // rotation angles taken by Reverse [rad]

@@ -1,5 +1,7 @@
 #include "core/fast_mechanics.h"
 
+#include <cmath>
+
 #include "core/contact.h"
 #include "core/runge_kutta.h"
 #include "core/unchecked.h"
@@ -42,20 +44,26 @@ void ClearNonFinite() {
 #endif
 
 // clang-format off
-// What a failed step leaves as it was: the inputs the step overwrites, what it writes only in
-// contact or with Lorentz masses, and the spins and speeds that Reverse takes over.
+// What a failed step leaves exactly as it was, besides the state vector: the step's inputs that it
+// overwrites, and the slip velocity, speeds and spins that the record file and Reverse read.
 #define ZUNK_KEPT_FIELDS(X)                                                                    \
-  X(F1) X(F2) X(Fs) X(Fsx) X(Fsy) X(Ej) X(Es) X(Em) X(Eq) X(sgnW) X(LRc) X(LRp) X(Ss) X(Vc)    \
-  X(Vr1) X(Vr2) X(Vty) X(Vtx) X(Vs) X(VsLast) X(VR1) X(VR2) X(V1) X(V2) X(w1) X(w2) X(J1)     \
-  X(J2) X(Alfa) X(AlfaLast) X(dAlfa) X(R1) X(R2) X(DR1) X(DR2) X(DR1p) X(DR2p) X(Kd1) X(Kd2)  \
-  X(dDR1) X(dDR2) X(m1) X(m2)
+  X(Fs) X(Fsx) X(Fsy) X(Ej) X(Es) X(Em) X(Eq) X(sgnW) X(LRc) X(LRp) X(Ss) X(Vs) X(VsLast)     \
+  X(VR1) X(VR2) X(V1) X(V2) X(w1) X(w2) X(J1) X(J2) X(Alfa) X(AlfaLast) X(R1) X(R2) X(DR1)    \
+  X(DR2) X(DR1p) X(DR2p) X(Kd1) X(Kd2) X(m1) X(m2)
 
-// The working values that every completed step writes anew.
+// The step's working values, which nothing outside the step reads.
 #define ZUNK_WORKING_FIELDS(X)                                                                 \
-  X(Fx) X(Fy) X(F) X(Fcj) X(Fm) X(Fq) X(Tc) X(X1) X(X2) X(Y1) X(Y2) X(dX) X(dY) X(LR) X(VX1)  \
-  X(VX2) X(VY1) X(VY2)
+  X(Fx) X(Fy) X(F) X(Fcj) X(Fm) X(Fq) X(F1) X(F2) X(Tc) X(X1) X(X2) X(Y1) X(Y2) X(dX) X(dY)  \
+  X(LR) X(Vc) X(Vr1) X(Vr2) X(Vty) X(Vtx) X(VX1) X(VX2) X(VY1) X(VY2) X(dAlfa) X(dDR1)        \
+  X(dDR2)
 #define ZUNK_WORKING_ARRAYS(X) X(dydt) X(ySave) X(k1) X(k2) X(k3) X(k4)
 // clang-format on
+
+void KeepFinite(double& x) {
+  if (!std::isfinite(x)) {
+    x = 0;
+  }
+}
 
 struct Kept {
   // Out of line: interleaved with the formulas, the copy costs the step more than the call.
@@ -63,30 +71,31 @@ struct Kept {
 #define ZUNK_SAVE(name) name = e.name;
     ZUNK_KEPT_FIELDS(ZUNK_SAVE)
 #undef ZUNK_SAVE
-    for (int k = 1; k <= 12; ++k) {
-      y[k] = e.y.Unchecked(k);
-    }
   }
 
+  // The state vector comes back from ySave, where the step copied it before anything else. The
+  // working values stay as the step left them where finite: when the checked route then
+  // completes, it has computed the very same values.
   void RestoreInto(Experiment& e) const {
 #define ZUNK_RESTORE(name) e.name.Unchecked() = name;
     ZUNK_KEPT_FIELDS(ZUNK_RESTORE)
 #undef ZUNK_RESTORE
-#define ZUNK_CLEAR(name) e.name.Unchecked() = 0;
-    ZUNK_WORKING_FIELDS(ZUNK_CLEAR)
-#undef ZUNK_CLEAR
     for (int k = 1; k <= 12; ++k) {
-      e.y.Unchecked(k) = y[k];
-#define ZUNK_CLEAR(name) e.name.Unchecked(k) = 0;
-      ZUNK_WORKING_ARRAYS(ZUNK_CLEAR)
-#undef ZUNK_CLEAR
+      e.y.Unchecked(k) = e.ySave.Unchecked(k);
+    }
+#define ZUNK_SANITIZE(name) KeepFinite(e.name.Unchecked());
+    ZUNK_WORKING_FIELDS(ZUNK_SANITIZE)
+#undef ZUNK_SANITIZE
+    for (int k = 1; k <= 12; ++k) {
+#define ZUNK_SANITIZE(name) KeepFinite(e.name.Unchecked(k));
+      ZUNK_WORKING_ARRAYS(ZUNK_SANITIZE)
+#undef ZUNK_SANITIZE
     }
   }
 
 #define ZUNK_DECLARE(name) double name;
   ZUNK_KEPT_FIELDS(ZUNK_DECLARE)
 #undef ZUNK_DECLARE
-  double y[13];
 };
 
 }  // namespace

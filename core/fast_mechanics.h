@@ -12,12 +12,14 @@ namespace zunk {
 // a value that is not finite; when no such operation happened, every value the step stored is
 // finite, the step is done and the result is true.
 //
-// Otherwise the step may have stored what a checked store refuses. The record then gets back what
-// a failed step leaves as it was — the step's inputs, what it writes only in contact or with
-// Lorentz masses, the spins and the speeds — the working values that every completed step writes
-// anew are set to 0, and the result is false: the caller runs the checked route, which stops at
-// the exact store that fails (or completes, when the flag came from an intermediate result that no
-// field keeps).
+// Otherwise the step may have stored what a checked store refuses, and the result is false: the
+// caller runs the checked route, which stops at the exact store that fails (or completes, when the
+// flag came from an intermediate result that no field keeps). For it, the record gets back the
+// state vector, the step's inputs, and the slip velocity, speeds and spins that the record file
+// and Reverse read; the step's working values, which nothing outside the step reads, stay as the
+// step left them where finite and become 0 where not. Up to a failing store both routes compute
+// the same values, so a checked route that completes leaves every field exactly as it would have
+// from the start.
 bool FastMechanics(Experiment& e, bool lorentz);
 
 }  // namespace zunk

@@ -78,15 +78,14 @@ std::vector<std::uint64_t> Fields(Experiment& e) {
   return bits;
 }
 
-// The same fields without the working values that every completed step writes anew: what a
-// failed step exposes.
+// What a failed step exposes: the step's inputs, the slip velocity, speeds and spins that the
+// record file and Reverse read, and the state vector.
 std::vector<std::uint64_t> ExposedFields(Experiment& e) {
   std::vector<std::uint64_t> bits;
-  const double exposed[] = {
-      e.Alfa, e.Kd1,   e.Kd2, e.DR1,  e.DR2,      e.VR1, e.VR2,  e.dDR1, e.dDR2, e.F1, e.F2,
-      e.Fs,   e.Fsx,   e.Fsy, e.sgnW, e.Vty,      e.Vtx, e.Vc,   e.Vr1,  e.Vr2,  e.Vs, e.VsLast,
-      e.Ss,   e.dAlfa, e.Es,  e.Ej,   e.R1,       e.R2,  e.DR1p, e.DR2p, e.LRc,  e.J1, e.J2,
-      e.m1,   e.m2,    e.Em,  e.Eq,   e.AlfaLast, e.LRp, e.w1,   e.w2,   e.V1,   e.V2, e.T};
+  const double exposed[] = {e.Fs,   e.Fsx,  e.Fsy, e.Ej,     e.Es,       e.Em,  e.Eq, e.sgnW, e.LRc,
+                            e.LRp,  e.Ss,   e.Vs,  e.VsLast, e.VR1,      e.VR2, e.V1, e.V2,   e.w1,
+                            e.w2,   e.J1,   e.J2,  e.Alfa,   e.AlfaLast, e.R1,  e.R2, e.DR1,  e.DR2,
+                            e.DR1p, e.DR2p, e.Kd1, e.Kd2,    e.m1,       e.m2,  e.T};
   for (double x : exposed) {
     bits.push_back(std::bit_cast<std::uint64_t>(x));
   }
@@ -94,6 +93,20 @@ std::vector<std::uint64_t> ExposedFields(Experiment& e) {
     bits.push_back(std::bit_cast<std::uint64_t>(static_cast<double>(e.y[k])));
   }
   return bits;
+}
+
+// Whether every field the mechanics touch holds a finite number, as a record always does.
+bool AllFinite(Experiment& e) {
+  bool finite = true;
+#define ZUNK_TEST(name) finite = finite && std::isfinite(static_cast<double>(e.name));
+  ZUNK_MECHANICS_FIELDS(ZUNK_TEST)
+#undef ZUNK_TEST
+  for (int k = 0; k < Array46::kSize; ++k) {
+#define ZUNK_TEST(name) finite = finite && std::isfinite(static_cast<double>(e.name[k]));
+    ZUNK_MECHANICS_ARRAYS(ZUNK_TEST)
+#undef ZUNK_TEST
+  }
+  return finite;
 }
 
 struct Setting {
@@ -185,8 +198,7 @@ TEST(FastMechanics, WhenAValueIsNotFiniteTheCheckedRouteGivesTheVerdict) {
 
     ASSERT_FALSE(FastMechanics(fast->e, x.lorentz));
     EXPECT_EQ(ExposedFields(fast->e), before);
-    EXPECT_EQ(fast->e.dydt[7], 0.0);
-    EXPECT_EQ(fast->e.Fm, 0.0);
+    EXPECT_TRUE(AllFinite(fast->e));
 
     EXPECT_EQ(CheckedRoute(fast->e, x.lorentz), x.region);
     EXPECT_EQ(CheckedRoute(checked->e, x.lorentz), x.region);
@@ -243,9 +255,14 @@ TEST(FastMechanics, RandomExperimentsReachTheCheckedRoutesVerdicts) {
   int started = 0, failed = 0;
   for (int experiment = 0; experiment < 300; ++experiment) {
     const bool lorentz = experiment % 3 == 0;
-    Texts texts = {{21, power(-200, 200)}, {22, power(-150, 100)}, {23, power(-50, 50)},
-                   {24, power(-10, 300)},  {25, power(-10, 300)},  {27, power(-3, 12)},
-                   {28, power(-3, 12)},    {6, RealText(uniform(0, 1))},
+    Texts texts = {{21, power(-200, 200)},
+                   {22, power(-150, 100)},
+                   {23, power(-50, 50)},
+                   {24, power(-10, 300)},
+                   {25, power(-10, 300)},
+                   {27, power(-3, 12)},
+                   {28, power(-3, 12)},
+                   {6, RealText(uniform(0, 1))},
                    {54, RealText(std::pow(10.0, uniform(-6, -2)))}};
     for (int field : {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20}) {
       texts.emplace_back(field, RealText(uniform(field % 10 == 9 ? -3 : 0, 10)));
@@ -268,7 +285,11 @@ TEST(FastMechanics, RandomExperimentsReachTheCheckedRoutesVerdicts) {
     ++started;
     SCOPED_TRACE(testing::Message() << "experiment " << experiment);
     for (int step = 0; step < 300; ++step) {
-      const int fastRegion = FastMechanics(fast->e, lorentz) ? 0 : CheckedRoute(fast->e, lorentz);
+      const bool vouched = FastMechanics(fast->e, lorentz);
+      if (!vouched) {
+        ASSERT_TRUE(AllFinite(fast->e)) << step;
+      }
+      const int fastRegion = vouched ? 0 : CheckedRoute(fast->e, lorentz);
       const int checkedRegion = CheckedRoute(checked->e, lorentz);
       ASSERT_EQ(fastRegion, checkedRegion) << step;
       if (checkedRegion != 0) {
