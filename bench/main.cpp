@@ -13,9 +13,9 @@
 
 namespace {
 
-// Ten repetitions of each benchmark in random order, so that a slow spell of the machine spreads
+// Twenty repetitions of each benchmark in random order, so that a slow spell of the machine spreads
 // over all of them, and their medians, unless the command line says otherwise.
-constexpr const char* kDefaultFlags[] = {"--benchmark_repetitions=10", "--benchmark_min_time=0.2",
+constexpr const char* kDefaultFlags[] = {"--benchmark_repetitions=20", "--benchmark_min_time=0.2",
                                          "--benchmark_enable_random_interleaving=true",
                                          "--benchmark_display_aggregates_only=true"};
 
