@@ -5,7 +5,6 @@ namespace zunk::bench {
 
 // step/*, limit/*, odeint/*: one solution step of the default experiment, three ways.
 void RegisterStepBenchmarks();
-
 // dostep/default, dostep/quiet and trail/32767.
 void RegisterOutputBenchmarks();
 

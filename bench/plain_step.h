@@ -53,8 +53,8 @@ inline PlainExperiment ToPlain(const Experiment& e) {
 }
 
 // Restores what a step changes, the state vector and the memory fields, alike for the checked
-// record (whose y is indexed 1..12) and the plain one (0..11).
-// Copies of stored values need no test: the record's side goes past it, as the plain side has none.
+// record (whose y is indexed 1..12) and the plain one (0..11). Copies of stored values need no
+// test, so the record's side goes past it, as the plain side has none.
 inline void RestoreState(Experiment& to, const Experiment& from) {
   for (int k = 1; k <= 12; ++k) {
     to.y.Unchecked(k) = from.y[k];

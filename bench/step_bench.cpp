@@ -24,81 +24,54 @@ bool InRegime(double LR, double LR0, Regime regime) {
   return (LR <= LR0) == (regime == Regime::kContact);
 }
 
-// One iteration of each way of stepping, from a saved state of the default experiment that is
-// restored every time, so that every iteration does the same work.
-
 // The mechanics as DoStep runs them: on plain doubles, every result vouched for by the exception
 // flags.
-class StepVariant {
- public:
-  explicit StepVariant(Regime regime) : run_(StartDefault()) {
-    AdvanceTo(run_->e, regime);
-    RestoreState(saved_, run_->e);
-  }
-  void Iterate() {
-    RestoreState(run_->e, saved_);
-    vouched_ = FastMechanics(run_->e, false) && vouched_;
+void StepBenchmark(benchmark::State& state, Regime regime) {
+  const auto run = StartDefault();
+  Experiment& e = run->e;
+  AdvanceTo(e, regime);
+  Experiment saved;
+  RestoreState(saved, e);
+  bool fast = true;
+  for (auto _ : state) {
+    RestoreState(e, saved);
+    fast = FastMechanics(e, false) && fast;
     benchmark::ClobberMemory();
   }
-  const char* Error(Regime regime) const {
-    if (!vouched_) {
-      return "the flags sent a step to the checked route";
-    }
-    return InRegime(run_->e.LR, run_->e.LR0, regime) ? nullptr : "the step left its regime";
+  if (!fast) {
+    state.SkipWithError("the flags sent a step to the checked route");
+  } else if (!InRegime(e.LR, e.LR0, regime)) {
+    state.SkipWithError("the step left its regime");
   }
-
- private:
-  std::unique_ptr<DefaultRun> run_;
-  Experiment saved_;
-  bool vouched_ = true;
-};
+}
 
 // The floor and Boost.Odeint, on plain doubles from the same start state.
 template <typename Step>
-class PlainVariant {
- public:
-  explicit PlainVariant(Regime regime) {
-    const auto run = StartDefault();
-    AdvanceTo(run->e, regime);
-    p_ = ToPlain(run->e);
-    saved_ = p_;
-  }
-  void Iterate() {
+void PlainStepBenchmark(benchmark::State& state, Regime regime, Step step) {
+  const auto run = StartDefault();
+  AdvanceTo(run->e, regime);
+  PlainExperiment p = ToPlain(run->e);
+  PlainExperiment saved = p;
+  for (auto _ : state) {
     // The saved state is opaque to the compiler, so that no part of the step is hoisted.
-    benchmark::DoNotOptimize(saved_);
-    RestoreState(p_, saved_);
-    step_(p_);
-    benchmark::DoNotOptimize(p_);
+    benchmark::DoNotOptimize(saved);
+    RestoreState(p, saved);
+    step(p);
+    benchmark::DoNotOptimize(p);
     benchmark::ClobberMemory();
   }
-  const char* Error(Regime regime) const {
-    return InRegime(p_.LR, p_.LR0, regime) ? nullptr : "the step left its regime";
+  if (!InRegime(p.LR, p.LR0, regime)) {
+    state.SkipWithError("the step left its regime");
   }
+}
 
- private:
-  PlainExperiment p_, saved_;
-  Step step_;
-};
+void LimitStepBenchmark(benchmark::State& state, Regime regime) {
+  PlainStepBenchmark(state, regime, [](PlainExperiment& p) { PlainStep(p, false); });
+}
 
-struct LimitStep {
-  void operator()(PlainExperiment& p) { PlainStep(p, false); }
-};
-struct OdeintStepNoLorentz {
-  void operator()(PlainExperiment& p) { odeint(p, false); }
-  OdeintStep odeint;
-};
-using LimitVariant = PlainVariant<LimitStep>;
-using OdeintVariant = PlainVariant<OdeintStepNoLorentz>;
-
-template <typename Variant>
-void VariantBenchmark(benchmark::State& state, Regime regime) {
-  Variant variant(regime);
-  for (auto _ : state) {
-    variant.Iterate();
-  }
-  if (const char* error = variant.Error(regime)) {
-    state.SkipWithError(error);
-  }
+void OdeintStepBenchmark(benchmark::State& state, Regime regime) {
+  OdeintStep step;
+  PlainStepBenchmark(state, regime, [&step](PlainExperiment& p) { step(p, false); });
 }
 
 struct Positions {
@@ -121,11 +94,9 @@ void RegisterStepBenchmarks() {
   for (const auto& [name, regime] :
        {std::pair{"apart", Regime::kApart}, std::pair{"contact", Regime::kContact}}) {
     const std::string suffix = std::string("/") + name;
-    benchmark::RegisterBenchmark(("step" + suffix).c_str(), VariantBenchmark<StepVariant>, regime);
-    benchmark::RegisterBenchmark(("limit" + suffix).c_str(), VariantBenchmark<LimitVariant>,
-                                 regime);
-    benchmark::RegisterBenchmark(("odeint" + suffix).c_str(), VariantBenchmark<OdeintVariant>,
-                                 regime);
+    benchmark::RegisterBenchmark(("step" + suffix).c_str(), StepBenchmark, regime);
+    benchmark::RegisterBenchmark(("limit" + suffix).c_str(), LimitStepBenchmark, regime);
+    benchmark::RegisterBenchmark(("odeint" + suffix).c_str(), OdeintStepBenchmark, regime);
   }
 }
 

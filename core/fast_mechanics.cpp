@@ -51,7 +51,8 @@ void ClearNonFinite() {
   X(VR1) X(VR2) X(V1) X(V2) X(w1) X(w2) X(J1) X(J2) X(Alfa) X(AlfaLast) X(R1) X(R2) X(DR1)    \
   X(DR2) X(DR1p) X(DR2p) X(Kd1) X(Kd2) X(m1) X(m2)
 
-// The step's working values, which nothing outside the step reads.
+// The step's working values: nothing outside the step reads them, except the named positions and
+// velocities, which the checked route stores again before anything that can fail.
 #define ZUNK_WORKING_FIELDS(X)                                                                 \
   X(Fx) X(Fy) X(F) X(Fcj) X(Fm) X(Fq) X(F1) X(F2) X(Tc) X(X1) X(X2) X(Y1) X(Y2) X(dX) X(dY)  \
   X(LR) X(Vc) X(Vr1) X(Vr2) X(Vty) X(Vtx) X(VX1) X(VX2) X(VY1) X(VY2) X(dAlfa) X(dDR1)        \

@@ -16,10 +16,10 @@ namespace zunk {
 // caller runs the checked route, which stops at the exact store that fails (or completes, when the
 // flag came from an intermediate result that no field keeps). For it, the record gets back the
 // state vector, the step's inputs, and the slip velocity, speeds and spins that the record file
-// and Reverse read; the step's working values, which nothing outside the step reads, stay as the
-// step left them where finite and become 0 where not. Up to a failing store both routes compute
-// the same values, so a checked route that completes leaves every field exactly as it would have
-// from the start.
+// and Reverse read; the step's working values, which nothing outside the step reads before the
+// checked route stores them again, stay as the step left them where finite and become 0 where not.
+// Up to a failing store both routes compute the same values, so a checked route that completes
+// leaves every field exactly as it would have from the start.
 bool FastMechanics(Experiment& e, bool lorentz);
 
 }  // namespace zunk
