@@ -1,18 +1,24 @@
 // zunk2-batch end to end: a child process with its arguments, locale, output and exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
+#include "core/dostep.h"
 #include "core/numtext.h"
 #include "setup/panel.h"
 
@@ -63,12 +69,26 @@ class BatchTest : public ::testing::Test {
   }
   ~BatchTest() override { fs::remove_all(folder_); }
 
-  // Runs zunk2-batch with the given arguments, in the given locale for all categories.
-  Result Run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8") const {
+  // Where the child's standard output goes: a file that the result reads back, or a pipe whose
+  // reader has gone before the child starts.
+  enum class Out { kFile, kClosedPipe };
+
+  // Runs zunk2-batch with the given arguments, in the given locale for all categories. A child
+  // that has not ended after a minute hangs: it is killed, and its status is -1.
+  Result Run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8",
+             Out to = Out::kFile) const {
     const fs::path out = folder_ / "stdout", err = folder_ / "stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int pipeEnds[2] = {-1, -1};
+    if (to == Out::kClosedPipe) {
+      EXPECT_EQ(pipe(pipeEnds), 0);
+      posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+      close(pipeEnds[0]);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
     std::vector<std::string> words{ZUNK_BATCH_PATH};
@@ -96,14 +116,26 @@ class BatchTest : public ::testing::Test {
     const int spawned =
         posix_spawn(&pid, ZUNK_BATCH_PATH, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (pipeEnds[1] >= 0) {
+      close(pipeEnds[1]);
+    }
     if (spawned != 0) {
       ADD_FAILURE() << "cannot start " << ZUNK_BATCH_PATH;
       return r;
     }
     int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > giveUp) {
+        ADD_FAILURE() << "zunk2-batch hangs";
+        kill(pid, SIGKILL);
+        waitpid(pid, &wstatus, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    r.out = Slurp(out);
+    r.out = to == Out::kFile ? Slurp(out) : "";
     r.err = Slurp(err);
     return r;
   }
@@ -149,6 +181,25 @@ TEST_F(BatchTest, StepThatStopsTheRunExitsOneWithItsMessageLines) {
             "Быстрее всего получились слишком большие силы \n"
             "а следоватедьно ускорения, скорости и координаты, что при\n"
             "заданных масштабах не позволяет вывести их на зкран\n");
+}
+
+// A record file that can never take a record stops the run at the first record, in the step
+// with its message, whatever kind of file it is; the runner ends by itself with status 1.
+TEST_F(BatchTest, RecordFileThatTakesNothingStopsTheRunWithTheFileMessage) {
+  const fs::path fifo = folder_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string fileMessage = std::string("Zunk2: ") + kFileErrorMessage + "\n";
+  for (const auto& [what, file, to] :
+       {std::tuple{"a FIFO without a reader", fifo.string(), Out::kFile},
+        std::tuple{"standard output, a pipe whose reader has gone", std::string("/dev/stdout"),
+                   Out::kClosedPipe}}) {
+    SCOPED_TRACE(what);
+    const Result r =
+        Run({"--set", "Check2=1", "--set", "Text57=1", "--steps", "50", "--record", file},
+            "C.UTF-8", to);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fileMessage);
+  }
 }
 
 TEST_F(BatchTest, UsageErrorsExitTwoWithOneLine) {

@@ -1,14 +1,18 @@
 // The record file loses nothing: a killed recorder leaves only whole records, a record that cannot
 // be written stops the run and leaves the file as it was, the next record after the cause is gone
 // is written again, and runs append.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -64,11 +68,17 @@ std::optional<std::vector<double>> ParseLine(std::string_view line,
   return values;
 }
 
-// The times (the value of "T= ") of the records of a file that holds whole records only, or
-// nothing when any part of it is not a whole record.
-std::optional<std::vector<double>> RecordTimes(std::string_view text) {
-  std::vector<double> times;
+// What identifies a record: its time (the value of "T= ") and the mass of ball 1 ("m1= ").
+struct RecordKey {
+  double T, m1;
+};
+
+// The records of a file that holds whole records only, or nothing when any part of it is not a
+// whole record.
+std::optional<std::vector<RecordKey>> Records(std::string_view text) {
+  std::vector<RecordKey> records;
   while (!text.empty()) {
+    RecordKey key{};
     for (const std::vector<std::string_view>& keys : kKeys) {
       const size_t end = text.find("\r\n");
       if (end == std::string_view::npos) {
@@ -79,7 +89,9 @@ std::optional<std::vector<double>> RecordTimes(std::string_view text) {
         return std::nullopt;
       }
       if (&keys == &kKeys[0]) {
-        times.push_back((*values)[0]);
+        key.T = (*values)[0];
+      } else if (&keys == &kKeys[1]) {
+        key.m1 = (*values)[0];
       }
       text.remove_prefix(end + 2);
     }
@@ -87,6 +99,20 @@ std::optional<std::vector<double>> RecordTimes(std::string_view text) {
       return std::nullopt;
     }
     text.remove_prefix(2);
+    records.push_back(key);
+  }
+  return records;
+}
+
+// The times of the records of a file that holds whole records only.
+std::optional<std::vector<double>> RecordTimes(std::string_view text) {
+  const std::optional<std::vector<RecordKey>> records = Records(text);
+  if (!records) {
+    return std::nullopt;
+  }
+  std::vector<double> times;
+  for (const RecordKey& r : *records) {
+    times.push_back(r.T);
   }
   return times;
 }
@@ -111,29 +137,39 @@ class RecordFile : public ::testing::Test {
   fs::path folder_;
 };
 
-// zunk2-batch recording the default experiment at every step, far longer than the test waits.
-pid_t StartRecorder(const fs::path& file) {
-  std::vector<std::string> words{ZUNK_BATCH_PATH, "--set",    "Check2=1",     "--set",
-                                 "Text57=1",      "--set",    "Text56=10000", "--steps",
-                                 "1000000000",    "--record", file.string()};
-  std::vector<char*> argv;
-  for (std::string& w : words) {
-    argv.push_back(w.data());
-  }
-  argv.push_back(nullptr);
+// The words of a zunk2-batch run recording the default experiment to `file` at every step (from
+// the second on), far longer than any test waits.
+std::vector<std::string> RecorderWords(const fs::path& file) {
+  return {ZUNK_BATCH_PATH, "--set",   "Check2=1",   "--set",    "Text57=1",   "--set",
+          "Text56=10000",  "--steps", "1000000000", "--record", file.string()};
+}
+
+// The environment of this process, with LC_ALL=C.
+std::vector<std::string> RecorderEnvironment() {
   std::vector<std::string> variables{"LC_ALL=C"};
   for (char** v = environ; *v != nullptr; ++v) {
     if (!std::string_view(*v).starts_with("LC_ALL=")) {
       variables.emplace_back(*v);
     }
   }
-  std::vector<char*> envp;
-  for (std::string& v : variables) {
-    envp.push_back(v.data());
+  return variables;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& w : words) {
+    pointers.push_back(w.data());
   }
-  envp.push_back(nullptr);
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+pid_t StartRecorder(const fs::path& file) {
+  std::vector<std::string> words = RecorderWords(file);
+  std::vector<std::string> variables = RecorderEnvironment();
   pid_t pid = 0;
-  if (posix_spawn(&pid, ZUNK_BATCH_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0) {
+  if (posix_spawn(&pid, ZUNK_BATCH_PATH, nullptr, nullptr, Pointers(words).data(),
+                  Pointers(variables).data()) != 0) {
     return -1;
   }
   return pid;
@@ -304,6 +340,143 @@ TEST_F(RecordFile, TwoRunsAppendAndNeverTruncate) {
   ASSERT_TRUE(more.has_value());
   EXPECT_EQ(more->size(), 2u);
   EXPECT_EQ(more->front(), (*times)[0]);  // the same experiment again, its records again
+}
+
+// Recorders that share one file on a nearly full disk (here: the same small file size limit for
+// each) take turns: whoever finds no room takes back only the part of its own record that got in,
+// so the file holds whole records only, and every recorder's records are all there, one for each
+// step from the second up to the step before the one whose record found no room.
+TEST_F(RecordFile, RecordersSharingAFullFileKeepEachOthersRecords) {
+  constexpr int kRecorders = 8;
+  constexpr rlim_t kLimit = 1024 * 1024;  // about 1500 records in all
+  const fs::path file = folder_ / "zunk.dat";
+  std::vector<pid_t> pids;
+  for (int k = 1; k <= kRecorders; ++k) {
+    std::vector<std::string> words = RecorderWords(file);
+    // The mass of ball 1 tells the recorders' records apart.
+    words.insert(words.begin() + 1, {"--print-fields", "--set", "Text1=" + std::to_string(k)});
+    std::vector<std::string> variables = RecorderEnvironment();
+    const std::vector<char*> argv = Pointers(words), envp = Pointers(variables);
+    const std::string out = (folder_ / ("out" + std::to_string(k))).string();
+    const std::string err = (folder_ / ("err" + std::to_string(k))).string();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // The default action of SIGXFSZ stays: a recorder must not die of the limit.
+      const rlimit limit{kLimit, kLimit};
+      const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || o < 0 || e < 0 || dup2(o, 1) < 0 ||
+          dup2(e, 2) < 0) {
+        _exit(127);
+      }
+      execve(ZUNK_BATCH_PATH, argv.data(), envp.data());
+      _exit(127);
+    }
+    pids.push_back(pid);
+  }
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  for (const pid_t pid : pids) {
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > giveUp) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "a recorder does not stop on the full file";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+  }
+
+  const std::string text = Contents(file);
+  EXPECT_LE(text.size(), kLimit);
+  const std::optional<std::vector<RecordKey>> records = Records(text);
+  ASSERT_TRUE(records.has_value()) << "not only whole records; the file ends with '"
+                                   << text.substr(text.size() > 300 ? text.size() - 300 : 0) << "'";
+  constexpr double kDt = 0.0005;
+  for (int k = 1; k <= kRecorders; ++k) {
+    SCOPED_TRACE(testing::Message() << "recorder " << k);
+    EXPECT_EQ(Contents(folder_ / ("err" + std::to_string(k))),
+              std::string("Zunk2: ") + kFileErrorMessage + "\n");
+    // The readouts of the failed step show its time.
+    const std::string out = Contents(folder_ / ("out" + std::to_string(k)));
+    const size_t at = out.find("Text60=");
+    ASSERT_NE(at, std::string::npos);
+    const std::optional<double> failedAt =
+        ParseReal(out.substr(at + 7, out.find('\n', at) - at - 7));
+    ASSERT_TRUE(failedAt.has_value());
+    std::vector<double> times;
+    for (const RecordKey& r : *records) {
+      if (r.m1 == k) {
+        times.push_back(r.T);
+      }
+    }
+    // A recorder that came late may have found the file full at its first record.
+    ASSERT_EQ(static_cast<long>(times.size()), std::lround(*failedAt / kDt) - 2);
+    for (size_t i = 0; i < times.size(); ++i) {
+      EXPECT_NEAR(times[i], static_cast<double>(i + 2) * kDt, 1e-9) << "record " << i;
+    }
+  }
+}
+
+// The bytes waiting in a pipe, once they have stopped growing for a tenth of a second: the writer
+// is then waiting for room.
+int SettledFill(int reader) {
+  int before = -1, now = 0;
+  while (true) {
+    if (ioctl(reader, FIONREAD, &now) != 0) {
+      return -1;
+    }
+    if (now == before && now > 0) {
+      return now;
+    }
+    before = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+// A FIFO that someone reads takes the records as a file does. A reader that stops reading holds
+// the run for a moment, not for ever, and one that goes away while a record waits for room fails
+// that record instead of ending the program by SIGPIPE.
+TEST_F(RecordFile, APipeTakesRecordsWhileItIsReadAndFailsWhenItIsNot) {
+  const fs::path fifo = folder_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const bool readerLeaves : {false, true}) {
+    SCOPED_TRACE(readerLeaves ? "the reader leaves" : "the reader stops reading");
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);  // room for a few records only
+    HeadlessRun run(fifo);
+    ASSERT_EQ(run.Ticks(31), 31);  // records in steps 11, 21 and 31
+    std::string received(4096, '\0');
+    const ssize_t n = read(reader, received.data(), received.size());
+    ASSERT_GT(n, 0);
+    received.resize(static_cast<size_t>(n));
+    const std::optional<std::vector<double>> times = RecordTimes(received);
+    ASSERT_TRUE(times.has_value()) << received;
+    EXPECT_EQ(times->size(), 3u);
+    EXPECT_TRUE(run.w.messages.empty());
+
+    // From now on a record at every step, and nobody reads.
+    run.e.NFile = 1;
+    std::thread leaving;
+    if (readerLeaves) {
+      leaving = std::thread([reader] {
+        SettledFill(reader);
+        close(reader);
+      });
+    }
+    EXPECT_LT(run.Ticks(100), 100);
+    EXPECT_EQ(run.w.messages, std::vector<std::string>{kFileErrorMessage});
+    EXPECT_FALSE(run.w.timerEnabled);
+    if (readerLeaves) {
+      leaving.join();
+    } else {
+      close(reader);
+    }
+  }
 }
 
 }  // namespace

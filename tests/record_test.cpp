@@ -1,7 +1,9 @@
 #include "view/record.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -144,6 +146,21 @@ TEST_F(Append, FailsWithoutWritePermission) {
 
 TEST_F(Append, FailsOnAFullDisk) {
   EXPECT_THROW(AppendRecord("/dev/full", "one\r\n"), Failure);
+}
+
+// Another program that keeps the file locked gets a moment, not for ever: then the record fails
+// and the file stays as it was.
+TEST_F(Append, AFileLockedByAnotherProgramFailsAfterAMoment) {
+  const std::string file = dir_ / "zunk.dat";
+  AppendRecord(file, "one\r\n\r\n");
+  const int other = open(file.c_str(), O_RDONLY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  EXPECT_THROW(AppendRecord(file, "two\r\n\r\n"), Failure);
+  EXPECT_EQ(Contents(file), "one\r\n\r\n");
+  close(other);
+  AppendRecord(file, "two\r\n\r\n");
+  EXPECT_EQ(Contents(file), "one\r\n\r\ntwo\r\n\r\n");
 }
 
 // A file size limit lets the write in only partly, as a nearly full disk does: the part that got
