@@ -1,8 +1,10 @@
 #include "setup/scales.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 
 #include "core/numtext.h"
 
@@ -61,9 +63,12 @@ void CoordinateAndTimeScales(Experiment& e, Window& w) {
 }
 
 void TrajectoryBufferSize(Experiment& e) {
-  // One point per NPic steps over 4·T0, the width of the time graph, plus a margin.
+  // One point per NPic steps over 4·T0, the width of the time graph, plus a margin; but never
+  // more than the 16-bit trail counter iTrack can reach, so that a long experiment gets the
+  // buffer message like any other instead of failing as the counter overflows.
   const Int16 margin = 2 * e.NPic;
-  e.iTrackMax = RoundToInt<std::int32_t>(4 * e.T0 / e.dt / e.NPic + margin);
+  const std::int32_t points = RoundToInt<std::int32_t>(4 * e.T0 / e.dt / e.NPic + margin);
+  e.iTrackMax = std::min<std::int32_t>(points, std::numeric_limits<std::int16_t>::max());
 }
 
 void AllocateTrajectoryBuffers(Experiment& e) {

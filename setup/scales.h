@@ -14,7 +14,7 @@ void VelocityScale(Experiment& e, Window& w);
 void CoordinateExtent(Experiment& e, bool startPlacement);
 // KMx, Text29; Mt, Text51; then Text54 (dt) and Text16 (T0).
 void CoordinateAndTimeScales(Experiment& e, Window& w);
-// iTrackMax, the nearest integer to 4·T0/dt/NPic + 2·NPic.
+// iTrackMax, the nearest integer to 4·T0/dt/NPic + 2·NPic, at most 32767.
 void TrajectoryBufferSize(Experiment& e);
 // Re-creates TrX1, TrY1, TrX2, TrY2 with indices 0..iTrackMax.
 void AllocateTrajectoryBuffers(Experiment& e);

@@ -257,6 +257,30 @@ TEST_F(StepTest, BufferMessageAtEveryRedrawFromTwoPointsBeforeTheEnd) {
   EXPECT_EQ(e_.iTrack, 101);  // counted before the store that failed
 }
 
+// With a picture point at every step and 1000 s to the impact the formula asks for 8 000 002
+// points, but the 16-bit trail counter reaches only 32767: the buffer ends there, and a long run
+// meets the buffer message as at any full buffer, before the counter could overflow.
+TEST_F(StepTest, ALongTrailGetsTheBufferMessageAtTheCountersEnd) {
+  w_.SetText(56, "1");
+  w_.SetText(16, "1000");
+  Start();
+  ASSERT_EQ(e_.iTrackMax, 32767);
+  e_.iTrack = 32764;  // as after 32764 redraws, which would take long to replay
+  EXPECT_EQ(Run(3), 2);
+  EXPECT_EQ(w_.messages, std::vector<std::string>{kBufferFullMessage});
+  EXPECT_EQ(e_.iTrack, 32766);
+
+  w_.timerEnabled = true;
+  EXPECT_EQ(Run(3), 1);
+  EXPECT_EQ(w_.messages, std::vector<std::string>(2, kBufferFullMessage));
+  EXPECT_EQ(e_.iTrack, 32767);
+
+  w_.timerEnabled = true;
+  EXPECT_EQ(Run(3), 1);
+  EXPECT_EQ(w_.messages, (std::vector<std::string>{kBufferFullMessage, kBufferFullMessage,
+                                                   kBufferFullMessage, kLightSpeedMessage}));
+}
+
 TEST_F(StepTest, RecordRhythm) {
   struct Case {
     const char* nGraph;

@@ -191,11 +191,18 @@ TEST_F(StartCase, BufferSizeIsTheNearestIntegerHalvesToEven) {
   const BufferSizeCase cases[] = {
       {24.625, 1, 1, 100},  // 98.5 + 2
       {24.875, 1, 1, 102},  // 99.5 + 2
-      {0.1, 0.0005, 10, 100},   {0, 0.0005, 7, 14},
-      {-1, 0.0005, 10, -780},   {0.1, 0.0005, 16383, 32766},
+      {0.1, 0.0005, 10, 100},
+      {0, 0.0005, 7, 14},
+      {-1, 0.0005, 10, -780},
+      {0.1, 0.0005, 16383, 32766},
       {0.1, 0.0005, 16384, {}},  // 2·NPic leaves 16 bits
       {1e6, 1e-6, 1, {}},        // beyond 32 bits
-      {0.1, 0, 10, {}},         {0, 0, 10, {}},
+      {0.1, 0, 10, {}},
+      {0, 0, 10, {}},
+      // No more points than the 16-bit trail counter reaches; the 32-bit range still applies.
+      {8191.25, 1, 1, 32767},  // 32765 + 2
+      {8191.5, 1, 1, 32767},   // 32766 + 2, one more than the counter reaches
+      {1000, 0.0005, 1, 32767},
   };
   for (const BufferSizeCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.T0 << " " << c.dt << " " << c.NPic);
