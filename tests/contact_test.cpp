@@ -215,6 +215,54 @@ TEST(ContactFriction, ApartOnlyTheFrictionIsCleared) {
   EXPECT_EQ(e->LRc, 0.0995);
 }
 
+// At exactly the contact distance the balls still touch; one representable step beyond they do
+// not. Touching: Fs = 10·0.5 = 5 across the turning line (0.6, 0.8), Es grows by 1.2·5·0.001,
+// Ej by (2·3² + 1·1²)·0.001, R1 = 0.05 − 4e-4, and the contact memories take this step's values.
+TEST(ContactFriction, TheBranchReachesExactlyToTheContactDistance) {
+  const struct {
+    const char* where;
+    double LR;
+    bool touching;
+  } cases[] = {
+      {"at the contact distance", 0.1, true},
+      {"just beyond it", std::nextafter(0.1, 1.0), false},
+  };
+  for (const auto& c : cases) {
+    auto e = Touching();
+    e->LR = c.LR;
+    e->Fs = 3;
+    e->Fsx = 2;
+    e->Fsy = 1;
+    e->Es = 0.25;
+    e->Ej = 0.5;
+    e->Kj1 = 2;
+    e->Kj2 = 1;
+    e->VR1 = 3;
+    e->VR2 = -1;
+    e->DR1 = 4e-4;
+    ContactFriction(*e);
+    if (c.touching) {
+      EXPECT_EQ(e->Fs, 5.0) << c.where;
+      EXPECT_NEAR(e->Fsx, 0.8 * 5, 1e-14) << c.where;
+      EXPECT_NEAR(e->Fsy, -0.6 * 5, 1e-14) << c.where;
+      EXPECT_NEAR(e->Es, 0.25 + 0.006, 1e-15) << c.where;
+      EXPECT_DOUBLE_EQ(e->Ej, 0.5 + 0.019) << c.where;
+      EXPECT_DOUBLE_EQ(e->R1, 0.0496) << c.where;
+      EXPECT_EQ(e->DR1p, 4e-4) << c.where;
+      EXPECT_EQ(e->LRc, 0.1) << c.where;
+    } else {
+      EXPECT_EQ(e->Fs, 0.0) << c.where;
+      EXPECT_EQ(e->Fsx, 0.0) << c.where;
+      EXPECT_EQ(e->Fsy, 0.0) << c.where;
+      EXPECT_EQ(e->Es, 0.25) << c.where;
+      EXPECT_EQ(e->Ej, 0.5) << c.where;
+      EXPECT_EQ(e->R1, 0.0498) << c.where;
+      EXPECT_EQ(e->DR1p, 0.0) << c.where;
+      EXPECT_EQ(e->LRc, 0.0995) << c.where;
+    }
+  }
+}
+
 // Ball 1 at 3 km/s and ball 2 at 4 km/s, of 2 kg and 8 kg, with undeformed radii 0.05 m and 0.1 m.
 std::unique_ptr<Experiment> Moving() {
   auto e = std::make_unique<Experiment>();

@@ -232,6 +232,41 @@ TEST(Diffur1, TheApproachIsSharedSoThatBothBallsPressAlike) {
   }
 }
 
+// The contact reaches exactly to the contact distance: in the first evaluation of a step the
+// deformation the last step left still presses there, but not one representable step beyond. The
+// root of 0.5² is exactly 0.5, and the stiffnesses and deformations are binary fractions, so the
+// forces are exact: F1 = 1024·2⁻¹⁰ + 2·0.5 = 2, F2 = 3072·2⁻¹¹ + 1·0.25 = 1.75.
+TEST(Diffur1, TheContactReachesExactlyToTheContactDistance) {
+  const struct {
+    const char* where;
+    double x2, F1, F2, Fcj;
+  } cases[] = {
+      {"at the contact distance", 0.5, 2, 1.75, 1.875},
+      {"just beyond it", std::nextafter(0.5, 1.0), 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    auto e = Pair(0, 0, c.x2, 0);
+    e->LR0 = 0.5;
+    e->LRc = 0.5;
+    e->C1 = 1024;
+    e->C2 = 3072;
+    e->Kj1 = 2;
+    e->Kj2 = 1;
+    e->DR1 = 0.0009765625;
+    e->DR2 = 0.00048828125;
+    e->VR1 = 0.5;
+    e->VR2 = 0.25;
+    Diffur1(*e);
+    EXPECT_EQ(e->LR, c.x2) << c.where;
+    EXPECT_EQ(e->Fcj, c.Fcj) << c.where;
+    EXPECT_EQ(e->F1, c.F1) << c.where;
+    EXPECT_EQ(e->F2, c.F2) << c.where;
+    EXPECT_EQ(e->Fx, c.Fcj) << c.where;
+    EXPECT_EQ(e->dydt[7], -c.Fcj) << c.where;
+    EXPECT_EQ(e->dydt[8], c.Fcj) << c.where;
+  }
+}
+
 TEST(Diffur1, TheContactNeverPullsFromEitherSide) {
   const struct {
     double DR1, VR1, DR2, VR2, F1, F2;

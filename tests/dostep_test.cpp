@@ -75,6 +75,18 @@ void MoveApart(HeadlessWindow& w, const char* q1, const char* q2) {
   w.SetText(12, q2);
 }
 
+// The 1 m balls pressed into each other from the start: centres 0.9 m apart on the X axis, ball 2
+// sliding past ball 1 at 10 m/s, with the dry-friction coefficient Ks given.
+void PressedTogether(HeadlessWindow& w, const char* ks) {
+  constexpr std::pair<int, const char*> kPlacement[] = {
+      {9, "-0.45"}, {10, "0"}, {19, "0.45"}, {20, "0"}};
+  w.option1 = true;
+  for (const auto& [field, text] : kPlacement) {
+    w.SetText(field, text);
+  }
+  w.SetText(6, ks);
+}
+
 class StepTest : public ::testing::Test {
  protected:
   StepTest() {
@@ -171,6 +183,61 @@ TEST_F(StepTest, SpeedOfLightFailsAfterTheStateMoved) {
   EXPECT_EQ(e_.m1, 1.0);
   EXPECT_EQ(e_.T, 0.0);
   EXPECT_EQ(e_.iTrack, 0);  // the picture cycle was not reached
+}
+
+// The dry friction still belongs to the solution region, after the integration has moved the
+// balls. At the end of the step they press with about 20 N (400 N/m over half of the 0.1 m
+// overlap): with Ks = 1E+300 the friction force is finite, and the static zone of a first contact
+// step drops it; with Ks = 1E+308 the product F·Ks overflows.
+TEST_F(StepTest, FrictionOverflowIsASolutionErrorAfterTheIntegration) {
+  struct Case {
+    const char* ks;
+    bool fails;
+  };
+  std::vector<double> completedY;
+  double completedVs = 0;
+  for (const Case c : {Case{"0", false}, Case{"1E+300", false}, Case{"1E+308", true}}) {
+    SCOPED_TRACE(testing::Message() << "Ks = " << c.ks);
+    Experiment e;
+    HeadlessWindow w;
+    LoadForm(e, w);
+    PressedTogether(w, c.ks);
+    StartExperiment(e, w);
+    ASSERT_TRUE(w.messages.empty());
+    ASSERT_EQ(e.LR0, 1.0);
+    const double x1 = e.y[1];
+    DoStep(e, w, recordFile_);
+
+    std::vector<double> y;
+    for (int k = 1; k <= 12; ++k) {
+      y.push_back(e.y[k]);
+    }
+    EXPECT_NE(e.y[1], x1);
+    EXPECT_LT(e.LR, e.LR0);
+    EXPECT_NEAR(e.F, 20, 1);
+    EXPECT_NEAR(e.Vs, 10, 0.1);
+    if (completedY.empty()) {
+      completedY = y;
+      completedVs = e.Vs;
+    }
+    // Ks enters only after the integration: every case has integrated the same step, and the
+    // failing one has got as far as the slip.
+    EXPECT_EQ(y, completedY);
+    EXPECT_EQ(e.Vs, completedVs);
+    if (c.fails) {
+      EXPECT_EQ(w.messages, std::vector<std::string>{kSolutionErrorMessage});
+      EXPECT_FALSE(w.timerEnabled);
+      EXPECT_EQ(e.T, 0.0);
+      EXPECT_EQ(e.LRc, 1.0);  // the contact memory at the end of the stage was not reached
+      EXPECT_EQ(e.iTrack, 0);
+    } else {
+      EXPECT_TRUE(w.messages.empty());
+      EXPECT_TRUE(w.timerEnabled);
+      EXPECT_EQ(e.T, e.dt);
+      EXPECT_EQ(e.LRc, e.LR);
+      EXPECT_EQ(e.Fs, 0.0);
+    }
+  }
 }
 
 // A failure in the closing stage is reported in the region the step armed last; what the stage
