@@ -292,7 +292,12 @@ void Form1::ContinueExperiment() {
 }
 
 void Form1::ExitProgram() {
+  // Выход ends the program: the About window goes too (closing the main window by its title bar
+  // leaves it open).
   close();
+  if (about_ != nullptr) {
+    about_->close();
+  }
 }
 
 void Form1::ClearPictures() {

@@ -158,24 +158,40 @@ class AboutTest : public QObject {
     QCOMPARE(about.findChild<QWidget*>("Label1")->geometry(), QRect(8, 208, 289, 41));
   }
 
-  void ExitWithAboutOpenClosesOnlyTheMainWindow() {
-    auto* form = new Form1;
-    form->show();
-    Click(*form, "Command1");
-    Click(*form, "Command6");
-    QPointer<Form2> about = form->AboutWindow();
-    Click(*form, "Command4");
-    DeleteClosedWindows();
-    QVERIFY(!form->isVisible());
-    QVERIFY(!form->TimerEnabled());
-    QVERIFY(about != nullptr && about->isVisible());
-    // The About window is a window of its own that keeps the program running.
-    QVERIFY(about->parent() == nullptr);
-    QVERIFY(about->testAttribute(Qt::WA_QuitOnClose));
-    about->close();
-    DeleteClosedWindows();
-    QVERIFY(about == nullptr);
-    delete form;
+  // Выход ends the program, About included; closing the main window by its title bar leaves
+  // the About window, a window of its own that keeps the program running until it is closed.
+  void ExitEndsTheProgramButTheTitleBarLeavesAboutOpen() {
+    for (const bool byExit : {true, false}) {
+      auto* form = new Form1;
+      form->show();
+      Click(*form, "Command1");
+      Click(*form, "Command6");
+      QPointer<Form2> about = form->AboutWindow();
+      QVERIFY(about != nullptr);
+      if (byExit) {
+        Click(*form, "Command4");
+      } else {
+        form->close();
+      }
+      DeleteClosedWindows();
+      QVERIFY(!form->isVisible());
+      QVERIFY(!form->TimerEnabled());
+      if (byExit) {
+        QVERIFY(about == nullptr);
+      } else {
+        QVERIFY(about != nullptr && about->isVisible());
+        QVERIFY(about->parent() == nullptr);
+        QVERIFY(about->testAttribute(Qt::WA_QuitOnClose));
+        about->close();
+        DeleteClosedWindows();
+        QVERIFY(about == nullptr);
+      }
+      // Nothing of the program is left on the screen, so the program ends.
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        QVERIFY(!window->isVisible());
+      }
+      delete form;
+    }
   }
 };
 
