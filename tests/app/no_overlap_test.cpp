@@ -7,6 +7,9 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -209,8 +212,12 @@ class NoOverlapTest : public QObject {
   }
 
   // A thousand presses of Start, Stop, Reverse, Clear and Show balls in a seeded random order,
-  // with the timer ticking in between. The balls carry charges and fly apart, so every Start is
-  // followed by the question on the electrostatic energy, answered at random.
+  // with the timer ticking in between. The balls carry charges and fly apart, so the first step
+  // after every Start asks the question on the electrostatic energy, answered at random. It comes
+  // once per Start: a Yes is not asked again, a No stops the timer, and Reverse and Show balls set
+  // Fq0 to 0, which the Coulomb force of the charges always exceeds. Every press that leaves the
+  // timer running is followed by one tick by hand, so that each Start has its first step however
+  // few real ticks the machine manages; never while it is stopped, where Qt would still step.
   void AThousandRandomPressesLeaveTheWindowAliveAndResponsive() {
     Form1 form;
     form.findChild<QRadioButton*>("Option1")->setChecked(true);
@@ -223,15 +230,36 @@ class NoOverlapTest : public QObject {
     std::mt19937 answers(7);
     bool pressing = true;
     BoxCloser closer([] {}, [&] { return pressing && answers() % 2 == 0; });
+    const QString question = QString::fromUtf8(kEqReturnQuestion).replace("\r\n", "\n");
+    const auto questions = [&] {
+      return std::count(closer.texts.begin(), closer.texts.end(), question);
+    };
+    std::ptrdiff_t starts = 0;
+    const auto press = [&](const char* command) {
+      Click(form, command);
+      if (std::strcmp(command, "Command1") == 0) {
+        ++starts;
+        QVERIFY(form.TimerEnabled());
+      }
+      if (form.TimerEnabled()) {
+        Tick(Timer1(form));
+      }
+      // Whatever the real ticks did before, each Start has had its question and nothing else has.
+      QCOMPARE(questions(), starts);
+    };
     const char* const commands[] = {"Command1", "Command2", "Command11", "Command5", "Command7"};
-    Click(form, "Command1");
-    for (int press = 0; press < 1000; ++press) {
-      Click(form, commands[random() % std::size(commands)]);
+    press("Command1");
+    for (int k = 0; k < 1000 && !QTest::currentTestFailed(); ++k) {
+      press(commands[random() % std::size(commands)]);
       QCoreApplication::processEvents();
       QTest::qWait(static_cast<int>(random() % 3));
     }
+    if (QTest::currentTestFailed()) {
+      return;
+    }
     pressing = false;
-    QVERIFY(closer.texts.size() >= 100);
+    QCOMPARE(questions(), starts);
+    // Others may come too, such as the buffer message of a long run, as many as the pace allows.
     for (const QString& text : closer.texts) {
       QVERIFY2(IsOwnMessage(text), qPrintable(text));
     }
