@@ -11,7 +11,43 @@ constexpr Rgb kFxColour{200, 200, 0};
 constexpr Rgb kFyColour{0, 250, 0};
 constexpr Rgb kFqColour{0, 200, 200};
 
+using enum GraphScale;
+
+// The coordinates in the colour of the ball's circle, the velocities in that of its arrow.
+constexpr GraphCurve kCurves[] = {
+    {"X1", "m", &Experiment::X1, kCoordinate, kBall1Colour, "X1 - координата X шара 1"},
+    {"VX1", "m/s", &Experiment::VX1, kVelocity, kArrow1Colour, "VX1 - скорость шара 1 по X"},
+    {"Y1", "m", &Experiment::Y1, kCoordinate, kBall1Colour, "Y1 - координата Y шара 1"},
+    {"VY1", "m/s", &Experiment::VY1, kVelocity, kArrow1Colour, "VY1 - скорость шара 1 по Y"},
+    {"Fx", "N", &Experiment::Fx, kForce, kFxColour, "Fx - проекция полной силы на ось X"},
+    {"Fy", "N", &Experiment::Fy, kForce, kFyColour, "Fy - проекция полной силы на ось Y"},
+    {"Fq", "N", &Experiment::Fq, kCoulombForce, kFqColour, "Fq - электростатическая сила"},
+    {"X2", "m", &Experiment::X2, kCoordinate, kBall2Colour, "X2 - координата X шара 2"},
+    {"VX2", "m/s", &Experiment::VX2, kVelocity, kArrow2Colour, "VX2 - скорость шара 2 по X"},
+    {"Y2", "m", &Experiment::Y2, kCoordinate, kBall2Colour, "Y2 - координата Y шара 2"},
+    {"VY2", "m/s", &Experiment::VY2, kVelocity, kArrow2Colour, "VY2 - скорость шара 2 по Y"},
+};
+
 }  // namespace
+
+std::span<const GraphCurve> GraphCurves() {
+  return kCurves;
+}
+
+double Ordinate(const GraphCurve& curve, const Experiment& e) {
+  const double value = e.*curve.value;
+  switch (curve.scale) {
+    case kCoordinate:
+      return value * e.KMx;
+    case kVelocity:
+      return value * e.KMv;
+    case kForce:
+      return value / e.MF;
+    case kCoulombForce:
+      return value / e.MFq;
+  }
+  return value;
+}
 
 void DrawGraphGrid(Surface& picture2) {
   picture2.Scale(0, 4, 14, -4);
@@ -24,21 +60,9 @@ void DrawGraphGrid(Surface& picture2) {
 }
 
 void PlotGraphPoints(Experiment& e, Surface& picture2) {
-  const auto point = [&](double ordinate, Rgb colour) {
-    picture2.Point(ToSingle(e.T / e.Mt), ToSingle(ordinate), colour);
-  };
-  // The coordinates in the colour of the ball's circle, the velocities in that of its arrow.
-  point(e.X1 * e.KMx, kBall1Colour);
-  point(e.VX1 * e.KMv, kArrow1Colour);
-  point(e.Y1 * e.KMx, kBall1Colour);
-  point(e.VY1 * e.KMv, kArrow1Colour);
-  point(e.Fx / e.MF, kFxColour);
-  point(e.Fy / e.MF, kFyColour);
-  point(e.Fq / e.MFq, kFqColour);
-  point(e.X2 * e.KMx, kBall2Colour);
-  point(e.VX2 * e.KMv, kArrow2Colour);
-  point(e.Y2 * e.KMx, kBall2Colour);
-  point(e.VY2 * e.KMv, kArrow2Colour);
+  for (const GraphCurve& curve : kCurves) {
+    picture2.Point(ToSingle(e.T / e.Mt), ToSingle(Ordinate(curve, e)), curve.colour);
+  }
   e.nGraph = 0;
 }
 

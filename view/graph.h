@@ -1,15 +1,41 @@
 // The time graph: grid and the eleven curves.
 #pragma once
 
+#include <span>
+
 #include "core/experiment.h"
 #include "core/window.h"
 
 namespace zunk {
 
+// What a curve's ordinate is, in graph units: the quantity over its scale.
+enum class GraphScale {
+  kCoordinate,    // metres · KMx, as in the trajectory view
+  kVelocity,      // m/s · KMv, as the arrows
+  kForce,         // N / MF
+  kCoulombForce,  // N / MFq
+};
+
+// One curve of the time graph, in the order in which a graph step plots them (a later point
+// covers an earlier one).
+struct GraphCurve {
+  const char* quantity;  // the record's symbol
+  const char* unit;      // its SI unit
+  Real Experiment::*value;
+  GraphScale scale;
+  Rgb colour;
+  const char* caption;
+};
+
+std::span<const GraphCurve> GraphCurves();
+
+// The ordinate of the curve for the record's current values.
+double Ordinate(const GraphCurve& curve, const Experiment& e);
+
 // Sets the coordinate system 0..14 × −4..4 of Picture2 and draws the grid over it.
 void DrawGraphGrid(Surface& picture2);
 
-// One point of each curve at abscissa T/Mt; nGraph = 0.
+// One point of each curve of GraphCurves() at abscissa T/Mt; nGraph = 0.
 void PlotGraphPoints(Experiment& e, Surface& picture2);
 
 }  // namespace zunk
