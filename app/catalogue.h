@@ -3,6 +3,8 @@
 
 #include <span>
 
+#include "view/picture_boxes.h"
+
 namespace zunk {
 
 enum class ControlKind {
@@ -25,12 +27,6 @@ struct Control {
 // In creation order: later controls lie above earlier ones where they overlap.
 std::span<const Control> Form1Controls();
 
-struct TwipsBox {
-  int left, top, width, height;
-};
-
-inline constexpr TwipsBox kPicture1Box{7440, 0, 4395, 4395};    // trajectory view
-inline constexpr TwipsBox kPicture2Box{360, 4440, 6375, 3615};  // time graph
 // The restored client area of the main window.
 inline constexpr TwipsBox kForm1Box{165, 450, 8880, 7170};
 

@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "core/window.h"
+#include "view/picture_boxes.h"
 #include "view/raster_surface.h"
 
 namespace zunk {
 
-// The pictures' sizes in pixels: 4395 × 4395 and 6375 × 3615 twips at 15 twips per pixel.
-inline constexpr int kPicture1Width = 293, kPicture1Height = 293;
-inline constexpr int kPicture2Width = 425, kPicture2Height = 241;
 inline constexpr Rgb kWindowBackground{255, 255, 255};
 inline constexpr Rgb kHighlightedTextColour{255, 255, 255};
 
