@@ -19,6 +19,7 @@
 #include "app/wrapping_button.h"
 #include "core/checked.h"
 #include "core/dostep.h"
+#include "core/fields.h"
 #include "setup/panel.h"
 #include "setup/reverse.h"
 #include "setup/start.h"
@@ -36,12 +37,6 @@ namespace {
 // reach the screen ten times a second.
 constexpr int kRefreshMs = 16;
 constexpr int kTextRefreshMs = 100;
-
-void CheckTextNumber(int n) {
-  if (n < 1 || n > Window::kTextCount) {
-    throw Failure("there is no text field of this number");
-  }
-}
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -184,12 +179,12 @@ void Form1::Run(Procedure procedure) {
 }
 
 std::string Form1::Text(int n) const {
-  CheckTextNumber(n);
+  CheckFieldNumber(n);
   return texts_[n];
 }
 
 void Form1::SetText(int n, std::string_view text) {
-  CheckTextNumber(n);
+  CheckFieldNumber(n);
   if (texts_[n] == text) {
     return;
   }

@@ -7,6 +7,7 @@
 
 #include "core/contact.h"
 #include "core/fast_mechanics.h"
+#include "core/fields.h"
 #include "core/numtext.h"
 #include "core/runge_kutta.h"
 #include "view/graph.h"
@@ -53,7 +54,7 @@ bool CheckEqReturn(Experiment& e, Window& w) {
 // The scales are read from their fields at every step but change only when the user edits one; a
 // text is converted again only when it differs from the one last converted for its field (or the
 // decimal separator changed). A text that is not a number is never kept, so it fails every time.
-double ReadScale(const Window& w, int field) {
+double ReadScale(const Window& w, Field field) {
   struct Converted {
     std::string text;
     char separator = 0;
@@ -94,11 +95,11 @@ void ShowFailure(Experiment& e, Window& w, int region) {
 void DoStep(Experiment& e, Window& w, const std::string& recordFile) {
   int region = kSolving;
   try {
-    e.KMx = 1 / ReadScale(w, 29);
-    e.MF = ReadScale(w, 26);
-    e.MFq = ReadScale(w, 61);
-    e.Mt = ReadScale(w, 51);
-    e.KMv = 1 / ReadScale(w, 30);
+    e.KMx = 1 / ReadScale(w, kMx);
+    e.MF = ReadScale(w, kMF);
+    e.MFq = ReadScale(w, kMFq);
+    e.Mt = ReadScale(w, kMt);
+    e.KMv = 1 / ReadScale(w, kMv);
     const bool lorentz = w.Check1();
     if (!FastMechanics(e, lorentz)) {
       // Something in the step was not a finite number: the checked route finds the store.

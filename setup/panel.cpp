@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/fields.h"
 #include "core/numtext.h"
 
 namespace zunk {
@@ -10,53 +11,40 @@ const char* const kInputErrorMessage = "Введите правильно дан
 
 namespace {
 
-// The mantissa typed in a ball's field times the power of ten of its row.
-double ScaledRead(const Window& w, int field, int exponent) {
-  const double mantissa = ReadReal(w.Text(field));
-  return mantissa * std::pow(10.0, static_cast<double>(exponent));
+// The value of an input by its read rule; the power of ten of a mantissa's row is the one that
+// group 1 stored in the record.
+double ReadInput(const Experiment& e, const Window& w, Field field) {
+  const FieldInfo& f = FieldOf(field);
+  const double value = ReadReal(w.Text(field));
+  switch (f.rule) {
+    case ReadRule::kMantissa:
+      return value * std::pow(10.0, static_cast<double>(e.*f.power));
+    case ReadRule::kPosition:  // in diameters of ball 1, for ball 2 as well
+      return value * e.D1;
+    default:
+      return value;
+  }
 }
 
-// Positions are typed in diameters of ball 1, for ball 2 as well.
-double PositionRead(const Experiment& e, const Window& w, int field) {
-  return ReadReal(w.Text(field)) * e.D1;
+std::int16_t ReadCount(const Window& w, Field field) {
+  return ReadInt16(w.Text(field));
+}
+
+// An interval counts completed steps, so anything below one step means every step.
+void AtLeastOne(Int16& interval) {
+  if (interval < 1) {
+    interval = 1;
+  }
 }
 
 }  // namespace
 
 void LoadForm(Experiment& e, Window& w) {
-  w.SetText(1, "1");
-  w.SetText(11, "1");
-  w.SetText(21, "0");
-  w.SetText(2, RealText(3.2));
-  w.SetText(12, "0");
-  w.SetText(22, "-19");
-  w.SetText(3, "1");
-  w.SetText(13, "1");
-  w.SetText(23, "0");
-  w.SetText(4, "400");
-  w.SetText(14, "400");
-  w.SetText(24, "0");
-  w.SetText(5, "0");
-  w.SetText(15, "0");
-  w.SetText(25, "0");
-  w.SetText(6, "0");
-  w.SetText(16, RealText(0.1));
-  w.SetText(7, "1");
-  w.SetText(17, "0");
-  w.SetText(27, "0");
-  w.SetText(8, "0");
-  w.SetText(18, "10");
-  w.SetText(28, "0");
-  w.SetText(9, RealText(-0.7071));
-  w.SetText(19, "0");
-  w.SetText(10, "0");
-  w.SetText(20, RealText(-0.7071));
-  w.SetText(54, RealText(0.0005));
-  w.SetText(55, "1");
-  w.SetText(56, "10");
-  w.SetText(57, "10");
-  w.SetText(26, "15");
-  w.SetText(61, "100");
+  for (const FieldInfo& f : kFields) {
+    if (f.initial) {
+      w.SetText(f.number, RealText(*f.initial));
+    }
+  }
   w.SelectOption2();
 
   w.Picture1().Clear();
@@ -68,58 +56,51 @@ void LoadForm(Experiment& e, Window& w) {
 }
 
 void ReadExponents(Experiment& e, const Window& w) {
-  e.Pm = ReadInt16(w.Text(21));
-  e.Pq = ReadInt16(w.Text(22));
-  e.PD = ReadInt16(w.Text(23));
-  e.PC = ReadInt16(w.Text(24));
-  e.PKj = ReadInt16(w.Text(25));
-  e.PVX = ReadInt16(w.Text(27));
-  e.PVY = ReadInt16(w.Text(28));
+  e.Pm = ReadCount(w, kMExp);
+  e.Pq = ReadCount(w, kQExp);
+  e.PD = ReadCount(w, kDExp);
+  e.PC = ReadCount(w, kCExp);
+  e.PKj = ReadCount(w, kKjExp);
+  e.PVX = ReadCount(w, kVXExp);
+  e.PVY = ReadCount(w, kVYExp);
 }
 
 void ReadBall1(Experiment& e, const Window& w) {
-  e.m10 = ScaledRead(w, 1, e.Pm);
-  e.q1 = ScaledRead(w, 2, e.Pq);
-  e.D1 = ScaledRead(w, 3, e.PD);
-  e.C1 = ScaledRead(w, 4, e.PC);
-  e.Kj1 = ScaledRead(w, 5, e.PKj);
-  e.Ks = ReadReal(w.Text(6));
-  e.VX1 = ScaledRead(w, 7, e.PVX);
-  e.VY1 = ScaledRead(w, 8, e.PVY);
-  e.X1 = PositionRead(e, w, 9);
-  e.Y1 = PositionRead(e, w, 10);
+  e.m10 = ReadInput(e, w, kM10);
+  e.q1 = ReadInput(e, w, kQ1);
+  e.D1 = ReadInput(e, w, kD1);
+  e.C1 = ReadInput(e, w, kC1);
+  e.Kj1 = ReadInput(e, w, kKj1);
+  e.Ks = ReadInput(e, w, kKs);
+  e.VX1 = ReadInput(e, w, kVX1);
+  e.VY1 = ReadInput(e, w, kVY1);
+  e.X1 = ReadInput(e, w, kX1D1);
+  e.Y1 = ReadInput(e, w, kY1D1);
 }
 
 void ReadRunSettings(Experiment& e, const Window& w) {
-  e.T0 = ReadReal(w.Text(16));
-  e.MF = ReadReal(w.Text(26));
-  e.MFq = ReadReal(w.Text(61));
-  e.dt = ReadReal(w.Text(54));
-  e.NGraph = ReadInt16(w.Text(55));
-  e.NPic = ReadInt16(w.Text(56));
-  e.NFile = ReadInt16(w.Text(57));
-  // An interval counts completed steps, so anything below one step means every step.
-  if (e.NGraph < 1) {
-    e.NGraph = 1;
-  }
-  if (e.NPic < 1) {
-    e.NPic = 1;
-  }
-  if (e.NFile < 1) {
-    e.NFile = 1;
-  }
+  e.T0 = ReadInput(e, w, kT0);
+  e.MF = ReadInput(e, w, kMF);
+  e.MFq = ReadInput(e, w, kMFq);
+  e.dt = ReadInput(e, w, kDt);
+  e.NGraph = ReadCount(w, kNGraph);
+  e.NPic = ReadCount(w, kNPic);
+  e.NFile = ReadCount(w, kNFile);
+  AtLeastOne(e.NGraph);
+  AtLeastOne(e.NPic);
+  AtLeastOne(e.NFile);
 }
 
 void ReadBall2(Experiment& e, const Window& w) {
-  e.m20 = ScaledRead(w, 11, e.Pm);
-  e.q2 = ScaledRead(w, 12, e.Pq);
-  e.D2 = ScaledRead(w, 13, e.PD);
-  e.C2 = ScaledRead(w, 14, e.PC);
-  e.Kj2 = ScaledRead(w, 15, e.PKj);
-  e.VX2 = ScaledRead(w, 17, e.PVX);
-  e.VY2 = ScaledRead(w, 18, e.PVY);
-  e.X2 = PositionRead(e, w, 19);
-  e.Y2 = PositionRead(e, w, 20);
+  e.m20 = ReadInput(e, w, kM20);
+  e.q2 = ReadInput(e, w, kQ2);
+  e.D2 = ReadInput(e, w, kD2);
+  e.C2 = ReadInput(e, w, kC2);
+  e.Kj2 = ReadInput(e, w, kKj2);
+  e.VX2 = ReadInput(e, w, kVX2);
+  e.VY2 = ReadInput(e, w, kVY2);
+  e.X2 = ReadInput(e, w, kX2D1);
+  e.Y2 = ReadInput(e, w, kY2D1);
 }
 
 }  // namespace zunk

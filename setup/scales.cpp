@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "core/fields.h"
 #include "core/numtext.h"
 
 namespace zunk {
@@ -40,7 +41,7 @@ void VelocityScale(Experiment& e, Window& w) {
   }
   // The faster ball's arrow starts 4/1.05 units long, just inside the picture.
   e.KMv = 4 / e.Vmax / 1.05;
-  w.SetText(30, RealText(CheckFinite(1 / e.KMv)));
+  w.SetText(kMv, RealText(CheckFinite(1 / e.KMv)));
 }
 
 void CoordinateExtent(Experiment& e, bool startPlacement) {
@@ -55,11 +56,11 @@ void CoordinateExtent(Experiment& e, bool startPlacement) {
 
 void CoordinateAndTimeScales(Experiment& e, Window& w) {
   e.KMx = 5 / e.Xmax;
-  w.SetText(29, RealText(CheckFinite(1 / e.KMx)));
+  w.SetText(kMx, RealText(CheckFinite(1 / e.KMx)));
   e.Mt = e.T0 / 4;
-  w.SetText(51, RealText(e.Mt));
-  w.SetText(54, RealText(e.dt));
-  w.SetText(16, RealText(e.T0));
+  w.SetText(kMt, RealText(e.Mt));
+  w.SetText(kDt, RealText(e.dt));
+  w.SetText(kT0, RealText(e.T0));
 }
 
 void TrajectoryBufferSize(Experiment& e) {

@@ -2,19 +2,9 @@
 
 #include <string>
 
-#include "core/checked.h"
+#include "core/fields.h"
 
 namespace zunk {
-
-namespace {
-
-void CheckTextNumber(int n) {
-  if (n < 1 || n > Window::kTextCount) {
-    throw Failure("there is no text field of this number");
-  }
-}
-
-}  // namespace
 
 HeadlessWindow::HeadlessWindow() {
   // A form's text field starts with its own control name, until the program writes it.
@@ -24,12 +14,12 @@ HeadlessWindow::HeadlessWindow() {
 }
 
 std::string HeadlessWindow::Text(int n) const {
-  CheckTextNumber(n);
+  CheckFieldNumber(n);
   return texts_[n];
 }
 
 void HeadlessWindow::SetText(int n, std::string_view text) {
-  CheckTextNumber(n);
+  CheckFieldNumber(n);
   texts_[n].assign(text);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/checked.h"
+#include "core/fields.h"
 #include "core/numtext.h"
 
 namespace zunk {
@@ -34,37 +35,37 @@ void UpdateReadouts(Experiment& e, Window& w) {
   const double b = e.m1 * e.VY1 + e.m2 * e.VY2;
   e.KD = std::sqrt(a * a + b * b);
 
-  const auto show = [&w](int n, double value) { w.SetText(n, RealText(CheckFinite(value))); };
-  show(31, e.VX1);
-  show(41, e.Fcj);
-  show(32, e.VX2);
-  show(42, e.Fs);
-  show(33, e.VY1);
-  show(43, e.Fm);
-  show(34, e.VY2);
-  show(44, e.Fq);
-  show(35, e.V1);
-  show(45, e.Ew);
-  show(36, e.V2);
-  show(46, e.Ev);
-  show(37, e.w1);
-  show(47, e.Es);
-  show(38, e.w2);
-  show(48, e.Ej);
-  show(39, e.m1);
-  show(49, e.Em);
-  show(40, e.m2);
-  show(50, e.Eq);
-  show(53, e.KD);
+  const auto show = [&w](Field n, double value) { w.SetText(n, RealText(CheckFinite(value))); };
+  show(kShownVX1, e.VX1);
+  show(kShownFcj, e.Fcj);
+  show(kShownVX2, e.VX2);
+  show(kShownFs, e.Fs);
+  show(kShownVY1, e.VY1);
+  show(kShownFm, e.Fm);
+  show(kShownVY2, e.VY2);
+  show(kShownFq, e.Fq);
+  show(kShownV1, e.V1);
+  show(kShownEw, e.Ew);
+  show(kShownV2, e.V2);
+  show(kShownEv, e.Ev);
+  show(kShownW1, e.w1);
+  show(kShownEs, e.Es);
+  show(kShownW2, e.w2);
+  show(kShownEj, e.Ej);
+  show(kShownM1, e.m1);
+  show(kShownEm, e.Em);
+  show(kShownM2, e.m2);
+  show(kShownEq, e.Eq);
+  show(kShownKD, e.KD);
   // Zero in exact arithmetic without Lorentz masses: what it shows is the integration error.
-  show(58, e.E - e.E0 + e.Ej + e.Es + e.Em + e.Eq);
-  show(59, e.Angle1);
-  show(60, e.Tc);
+  show(kShownBalance, e.E - e.E0 + e.Ej + e.Es + e.Em + e.Eq);
+  show(kShownAngle1, e.Angle1);
+  show(kShownT, e.Tc);
   // The scale the step read goes back into its own field in the standard number text.
-  show(61, e.MFq);
-  show(63, e.E);
-  show(64, e.Angle2);
-  show(65, e.Alfa12);
+  show(kMFq, e.MFq);
+  show(kShownE, e.E);
+  show(kShownAngle2, e.Angle2);
+  show(kShownAngle12, e.Alfa12);
 }
 
 }  // namespace zunk
