@@ -1,15 +1,19 @@
 // A whole experiment from arbitrary panel texts: the window loads, the fuzz input fills the input
 // fields, Start is pressed and the timer ticks up to 200 times. Nothing may crash or escape, and
 // every message box must be one of the program's own, shown where it may be shown.
+//
+// The input: one byte of flags, then lines "NAME=TEXT" that type TEXT into the input field NAME
+// (m10, q_exp, X1/D1, dt, NPic, … as in core/fields.h) before Start, and lines "@NAME=TEXT" that
+// type it into the scale field NAME (Mx, MF, MFq, Mt, Mv) before tick 20. Other lines are ignored.
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/dostep.h"
 #include "core/experiment.h"
+#include "core/fields.h"
 #include "core/numtext.h"
 #include "setup/panel.h"
 #include "setup/reverse.h"
@@ -20,11 +24,6 @@
 
 namespace {
 
-// The input fields in the order in which the input's lines fill them.
-constexpr int kInputFields[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                                18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 54, 55, 56, 57, 61};
-// The scale fields, which the lines after the input fields overwrite during the run.
-constexpr int kScaleFields[] = {29, 26, 61, 51, 30};
 constexpr int kMaxTicks = 200;
 constexpr int kScalesAtTick = 20;
 constexpr int kReverseAtTick = 100;
@@ -32,9 +31,6 @@ constexpr int kReverseAtTick = 100;
 // Flags of the first byte.
 constexpr std::uint8_t kDecimalComma = 1, kStartPlacement = 2, kLorentz = 4, kRecording = 8,
                        kAnswerNo = 16, kContinueAfterStop = 32, kReverse = 64, kShowBalls = 128;
-
-// A line that keeps the field's default text.
-constexpr std::string_view kKeep = "=";
 
 void Require(bool condition) {
   if (!condition) {
@@ -63,11 +59,20 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
-void SetFields(zunk::HeadlessWindow& w, const std::vector<std::string_view>& lines, size_t first,
-               const int* fields, size_t count) {
-  for (size_t k = 0; k < count && first + k < lines.size(); ++k) {
-    if (lines[first + k] != kKeep) {
-      w.SetText(fields[k], lines[first + k]);
+// Types the lines that begin with `prefix` into the fields of the role that they name.
+void SetFields(zunk::HeadlessWindow& w, const std::vector<std::string_view>& lines,
+               std::string_view prefix, zunk::FieldRole role) {
+  for (std::string_view line : lines) {
+    if (!line.starts_with(prefix)) {
+      continue;
+    }
+    line.remove_prefix(prefix.size());
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      continue;
+    }
+    if (const zunk::FieldInfo* f = zunk::FieldNamed(line.substr(0, equals), role); f != nullptr) {
+      w.SetText(f->number, line.substr(equals + 1));
     }
   }
 }
@@ -103,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   w.option1 = (flags & kStartPlacement) != 0;
   w.check1 = (flags & kLorentz) != 0;
   w.check2 = (flags & kRecording) != 0;
-  SetFields(w, lines, 0, kInputFields, std::size(kInputFields));
+  SetFields(w, lines, "", zunk::kInput);
 
   // Start, after Show balls when asked, each with one of Start's messages at most; a panel that
   // the show-only pass refuses is refused by Start as well.
@@ -132,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       w.EnableTimer(true);
     }
     if (tick == kScalesAtTick) {
-      SetFields(w, lines, std::size(kInputFields), kScaleFields, std::size(kScaleFields));
+      SetFields(w, lines, "@", zunk::kScale);
     }
     Tick(e, w, (flags & kAnswerNo) != 0);
     if (tick == kReverseAtTick && (flags & kReverse) != 0) {
