@@ -13,11 +13,8 @@ std::string DefaultRecordFile();
 // The record text of the current step into Rec (the previous content is discarded).
 void BuildRecord(Experiment& e);
 
-// Opens `path` for appending (created when missing), writes `text` and closes it; any failure
-// throws Failure and leaves what the file held before. It never waits for long: a FIFO without a
-// reader, a pipe whose reader has gone or stopped reading, and a file that another program keeps
-// locked are failures, not hangs or a signal that ends the program. Recorders of one regular file
-// take turns under an exclusive lock.
+// Appends the record text to the record file at `path` (AppendWhole: core/files.h); any failure
+// throws Failure and leaves what the file held before.
 void AppendRecord(const std::string& path, const std::string& text);
 
 }  // namespace zunk

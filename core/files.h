@@ -1,0 +1,41 @@
+// Every file the program writes or reads goes through here, so that each follows the same rules:
+// nothing waits for long on a FIFO, a pipe or another program's lock; a signal of a failed write
+// (SIGPIPE, SIGXFSZ) never ends the program; a file is whole or absent after a failure or a kill;
+// and a failure says the file's path and why.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/checked.h"
+
+namespace zunk {
+
+// A file that cannot be read or written; what() is "<path>: <reason>", in the program's
+// language.
+class FileError : public Failure {
+ public:
+  FileError(const std::string& path, const std::string& reason);
+  const char* what() const noexcept override { return text_.c_str(); }
+
+ private:
+  std::string text_;
+};
+
+// Appends `text` to the file at `path` (created when missing) and closes it. A failure leaves
+// what the file held before: a part that got in is taken back. A FIFO without a reader, a pipe
+// whose reader has gone or stops reading for 2 s, and a file that another program keeps locked
+// for 2 s are failures. Writers of one regular file take turns under an exclusive lock held
+// across the length check, the write and any taking back.
+void AppendWhole(const std::string& path, std::string_view text);
+
+// Replaces the regular file at `path` (or creates it) with `text`: written beside it and renamed
+// over it, so a failure or a kill leaves the old file or none. Anything but a regular file is
+// refused.
+void WriteWhole(const std::string& path, std::string_view text);
+
+// The contents of the regular file at `path`, of at most `limit` bytes.
+std::string ReadSmallFile(const std::string& path, std::size_t limit);
+
+}  // namespace zunk
