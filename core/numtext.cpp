@@ -50,7 +50,9 @@ void SetDecimalSeparator(char separator) {
   g_separator = separator;
 }
 
-std::optional<double> ParseReal(std::string_view text) {
+namespace {
+
+std::optional<double> ParseWith(std::string_view text, char separator) {
   while (!text.empty() && IsBlank(text.front())) {
     text.remove_prefix(1);
   }
@@ -80,7 +82,7 @@ std::optional<double> ParseReal(std::string_view text) {
     plain += text[p++];
     ++digits;
   }
-  if (p < text.size() && text[p] == g_separator) {
+  if (p < text.size() && text[p] == separator) {
     plain += '.';
     ++p;
     while (p < text.size() && IsDigit(text[p])) {
@@ -145,6 +147,16 @@ std::optional<double> ParseReal(std::string_view text) {
   return minus ? -value : value;
 }
 
+}  // namespace
+
+std::optional<double> ParseReal(std::string_view text) {
+  return ParseWith(text, g_separator);
+}
+
+std::optional<double> ParseMachineReal(std::string_view text) {
+  return ParseWith(text, '.');
+}
+
 double ReadReal(std::string_view text) {
   const std::optional<double> value = ParseReal(text);
   if (!value) {
@@ -157,7 +169,9 @@ std::int16_t ReadInt16(std::string_view text) {
   return RoundToInt<std::int16_t>(ReadReal(text));
 }
 
-std::string RealText(double x) {
+namespace {
+
+std::string TextWith(double x, char separator) {
   // The shortest digits that read back to x, converted once in the form [-]d[.ddd]e±XX; moderate
   // magnitudes are then written out plainly (so a step of 0.0005 s reads as such), the others keep
   // the exponent form.
@@ -197,24 +211,34 @@ std::string RealText(double x) {
       *t++ = i < count ? digits[i] : '0';
     }
     if (count > exponent + 1) {
-      *t++ = g_separator;
+      *t++ = separator;
       t = std::copy(digits + exponent + 1, digits + count, t);
     }
   } else if (exponent < 0 && exponent >= -5) {
     *t++ = '0';
-    *t++ = g_separator;
+    *t++ = separator;
     t = std::fill_n(t, -exponent - 1, '0');
     t = std::copy(digits, digits + count, t);
   } else {
     *t++ = digits[0];
     if (count > 1) {
-      *t++ = g_separator;
+      *t++ = separator;
       t = std::copy(digits + 1, digits + count, t);
     }
     *t++ = 'E';
     t = std::copy(e + 1, static_cast<const char*>(r.ptr), t);
   }
   return std::string(text, t);
+}
+
+}  // namespace
+
+std::string RealText(double x) {
+  return TextWith(x, g_separator);
+}
+
+std::string MachineText(double x) {
+  return TextWith(x, '.');
 }
 
 std::string IntText(long long n) {
