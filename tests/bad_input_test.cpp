@@ -5,13 +5,16 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/checked.h"
 #include "core/dostep.h"
 #include "core/experiment.h"
+#include "core/fields.h"
 #include "core/numtext.h"
 #include "setup/panel.h"
 #include "setup/scales.h"
@@ -79,70 +82,52 @@ std::vector<BadText> BadTexts() {
   };
 }
 
-enum class Read { kExponent, kScaled, kReal, kPosition, kInterval };
+using Member = std::variant<Real Experiment::*, Int16 Experiment::*>;
 
-struct Field {
-  int text;
-  Read read;
-  int power;  // the default exponent of a scaled field's row
-  double (*stored)(const Experiment&);
+double Stored(const Experiment& e, const Member& m) {
+  return std::visit([&e](auto p) -> double { return e.*p; }, m);
+}
+
+// Where Start stores each input; the table says how it reads.
+const std::map<Field, Member> kStoredIn = {
+    {kMExp, &Experiment::Pm},       {kQExp, &Experiment::Pq},   {kDExp, &Experiment::PD},
+    {kCExp, &Experiment::PC},       {kKjExp, &Experiment::PKj}, {kVXExp, &Experiment::PVX},
+    {kVYExp, &Experiment::PVY},     {kM10, &Experiment::m10},   {kQ1, &Experiment::q1},
+    {kD1, &Experiment::D1},         {kC1, &Experiment::C1},     {kKj1, &Experiment::Kj1},
+    {kKs, &Experiment::Ks},         {kVX1, &Experiment::VX1},   {kVY1, &Experiment::VY1},
+    {kX1D1, &Experiment::X1},       {kY1D1, &Experiment::Y1},   {kT0, &Experiment::T0},
+    {kMF, &Experiment::MF},         {kMFq, &Experiment::MFq},   {kDt, &Experiment::dt},
+    {kNGraph, &Experiment::NGraph}, {kNPic, &Experiment::NPic}, {kNFile, &Experiment::NFile},
+    {kM20, &Experiment::m20},       {kQ2, &Experiment::q2},     {kD2, &Experiment::D2},
+    {kC2, &Experiment::C2},         {kKj2, &Experiment::Kj2},   {kVX2, &Experiment::VX2},
+    {kVY2, &Experiment::VY2},       {kX2D1, &Experiment::X2},   {kY2D1, &Experiment::Y2},
 };
 
-// Every field that Start reads, in the order of its read groups.
-const Field kFields[] = {
-    {21, Read::kExponent, 0, [](const Experiment& e) -> double { return e.Pm; }},
-    {22, Read::kExponent, 0, [](const Experiment& e) -> double { return e.Pq; }},
-    {23, Read::kExponent, 0, [](const Experiment& e) -> double { return e.PD; }},
-    {24, Read::kExponent, 0, [](const Experiment& e) -> double { return e.PC; }},
-    {25, Read::kExponent, 0, [](const Experiment& e) -> double { return e.PKj; }},
-    {27, Read::kExponent, 0, [](const Experiment& e) -> double { return e.PVX; }},
-    {28, Read::kExponent, 0, [](const Experiment& e) -> double { return e.PVY; }},
-    {1, Read::kScaled, 0, [](const Experiment& e) -> double { return e.m10; }},
-    {2, Read::kScaled, -19, [](const Experiment& e) -> double { return e.q1; }},
-    {3, Read::kScaled, 0, [](const Experiment& e) -> double { return e.D1; }},
-    {4, Read::kScaled, 0, [](const Experiment& e) -> double { return e.C1; }},
-    {5, Read::kScaled, 0, [](const Experiment& e) -> double { return e.Kj1; }},
-    {6, Read::kReal, 0, [](const Experiment& e) -> double { return e.Ks; }},
-    {7, Read::kScaled, 0, [](const Experiment& e) -> double { return e.VX1; }},
-    {8, Read::kScaled, 0, [](const Experiment& e) -> double { return e.VY1; }},
-    {9, Read::kPosition, 0, [](const Experiment& e) -> double { return e.X1; }},
-    {10, Read::kPosition, 0, [](const Experiment& e) -> double { return e.Y1; }},
-    {16, Read::kReal, 0, [](const Experiment& e) -> double { return e.T0; }},
-    {26, Read::kReal, 0, [](const Experiment& e) -> double { return e.MF; }},
-    {61, Read::kReal, 0, [](const Experiment& e) -> double { return e.MFq; }},
-    {54, Read::kReal, 0, [](const Experiment& e) -> double { return e.dt; }},
-    {55, Read::kInterval, 0, [](const Experiment& e) -> double { return e.NGraph; }},
-    {56, Read::kInterval, 0, [](const Experiment& e) -> double { return e.NPic; }},
-    {57, Read::kInterval, 0, [](const Experiment& e) -> double { return e.NFile; }},
-    {11, Read::kScaled, 0, [](const Experiment& e) -> double { return e.m20; }},
-    {12, Read::kScaled, -19, [](const Experiment& e) -> double { return e.q2; }},
-    {13, Read::kScaled, 0, [](const Experiment& e) -> double { return e.D2; }},
-    {14, Read::kScaled, 0, [](const Experiment& e) -> double { return e.C2; }},
-    {15, Read::kScaled, 0, [](const Experiment& e) -> double { return e.Kj2; }},
-    {17, Read::kScaled, 0, [](const Experiment& e) -> double { return e.VX2; }},
-    {18, Read::kScaled, 0, [](const Experiment& e) -> double { return e.VY2; }},
-    {19, Read::kPosition, 0, [](const Experiment& e) -> double { return e.X2; }},
-    {20, Read::kPosition, 0, [](const Experiment& e) -> double { return e.Y2; }},
-};
-
-// The value a field stores from a text, or nothing when the read fails.
-std::optional<double> Expected(const Field& f, const BadText& t) {
-  switch (f.read) {
-    case Read::kExponent:
+// The value an input stores from a text, or nothing when the read fails; `loaded` is the record
+// as read from the loaded panel, which gives the powers of ten of the rows and D1.
+std::optional<double> Expected(const FieldInfo& f, const Experiment& loaded, const BadText& t) {
+  switch (f.rule) {
+    case ReadRule::kPower:
       return t.integer;
-    case Read::kInterval:
+    case ReadRule::kInterval:
       if (!t.integer) {
         return std::nullopt;
       }
       return *t.integer < 1 ? 1 : *t.integer;  // an interval is at least one step
-    case Read::kScaled:
+    case ReadRule::kMantissa:
       if (!t.real) {
         return std::nullopt;
       }
-      return *t.real * std::pow(10.0, f.power);
-    case Read::kReal:
-    case Read::kPosition:  // in diameters of ball 1, which is 1 m on the default panel
+      return *t.real * std::pow(10.0, static_cast<double>(loaded.*f.power));
+    case ReadRule::kPosition:
+      if (!t.real) {
+        return std::nullopt;
+      }
+      return *t.real * loaded.D1;
+    case ReadRule::kReal:
       return t.real;
+    case ReadRule::kNone:
+      break;
   }
   return std::nullopt;
 }
@@ -163,25 +148,32 @@ class BadInput : public ::testing::TestWithParam<char> {
 
 TEST_P(BadInput, EveryPanelFieldReadsByTheRulesOrStartRefusesIt) {
   const char separator = GetParam();
-  for (const Field& f : kFields) {
+  size_t inputs = 0;
+  for (const FieldInfo& f : kFields) {
+    if ((f.roles & kInput) == 0) {
+      continue;
+    }
+    ++inputs;
+    ASSERT_TRUE(kStoredIn.contains(f.number)) << f.name;
+    const Member& member = kStoredIn.at(f.number);
     for (const BadText& t : BadTexts()) {
       const std::string text = InLocale(t.pattern, separator);
-      SCOPED_TRACE(testing::Message() << "Text" << f.text << " = '" << text.substr(0, 24) << "'");
-      const std::optional<double> want = Expected(f, t);
+      SCOPED_TRACE(testing::Message() << f.name << " = '" << text.substr(0, 24) << "'");
 
       Experiment e, started;
       HeadlessWindow w;
       LoadForm(started, w);
       LoadForm(e, w);
       ReadPanel(e, w);
-      const double before = f.stored(e);
-      w.SetText(f.text, text);
+      const std::optional<double> want = Expected(f, e, t);
+      const double before = Stored(e, member);
+      w.SetText(f.number, text);
       if (want) {
         ASSERT_NO_THROW(ReadPanel(e, w));
-        EXPECT_EQ(f.stored(e), *want);
+        EXPECT_EQ(Stored(e, member), *want);
       } else {
         EXPECT_THROW(ReadPanel(e, w), Failure);
-        EXPECT_EQ(f.stored(e), before);  // a failed read stores nothing
+        EXPECT_EQ(Stored(e, member), before);  // a failed read stores nothing
       }
 
       // The reads wrote nothing into the window: it is the loaded one with the bad text.
@@ -189,7 +181,7 @@ TEST_P(BadInput, EveryPanelFieldReadsByTheRulesOrStartRefusesIt) {
       if (!want) {
         EXPECT_EQ(w.messages, std::vector<std::string>{kInputErrorMessage});
         EXPECT_FALSE(w.timerEnabled);
-        EXPECT_EQ(w.Text(f.text), text);
+        EXPECT_EQ(w.Text(f.number), text);
         EXPECT_EQ(started.fullStart, 1);
       } else if (w.messages.empty()) {
         EXPECT_TRUE(w.timerEnabled);
@@ -202,43 +194,49 @@ TEST_P(BadInput, EveryPanelFieldReadsByTheRulesOrStartRefusesIt) {
       }
     }
   }
+  EXPECT_EQ(inputs, kStoredIn.size());  // no record member for a field Start does not read
 }
 
-struct ScaleField {
-  int text;
+// Where the step stores each scale it reads.
+struct ScaleMember {
+  Real Experiment::*stored;
   bool inverse;  // the record keeps 1/value
-  double (*stored)(const Experiment&);
 };
 
-const ScaleField kScaleFields[] = {
-    {29, true, [](const Experiment& e) -> double { return e.KMx; }},
-    {26, false, [](const Experiment& e) -> double { return e.MF; }},
-    {61, false, [](const Experiment& e) -> double { return e.MFq; }},
-    {51, false, [](const Experiment& e) -> double { return e.Mt; }},
-    {30, true, [](const Experiment& e) -> double { return e.KMv; }},
+const std::map<Field, ScaleMember> kScaleStoredIn = {
+    {kMx, {&Experiment::KMx, true}},   {kMF, {&Experiment::MF, false}},
+    {kMFq, {&Experiment::MFq, false}}, {kMt, {&Experiment::Mt, false}},
+    {kMv, {&Experiment::KMv, true}},
 };
 
 // The message of the second step of the default run when a scale reads as `value`. That step
 // plots a graph point and draws no picture; ball 1 is about 0.8 m from the origin at 1 m/s, the
 // gravity pulls with about 1e-11 N, there is no Coulomb force, and T/Mt is 0.0005/Mt.
-const char* SecondStepMessage(const ScaleField& f, double value) {
+const char* SecondStepMessage(Field field, double value) {
   if (value == 0) {
     // 1/0 is no number; a graph ordinate or abscissa divided by 0 cannot be drawn.
-    return f.inverse ? kSolutionErrorMessage : kIncompatibilityMessage;
+    return kScaleStoredIn.at(field).inverse ? kSolutionErrorMessage : kIncompatibilityMessage;
   }
   if (std::fabs(value) < 1e-290) {
     // Every ordinate on that scale lies beyond single precision, except 0/MFq.
-    return f.text == 61 ? nullptr : kIncompatibilityMessage;
+    return field == kMFq ? nullptr : kIncompatibilityMessage;
   }
   return nullptr;
 }
 
 TEST_P(BadInput, ScaleFieldDuringARunStopsWithTheStepsMessageAndTheRunGoesOn) {
   const std::string recordFile = "/nonexistent/zunk.dat";  // Check2 stays clear: never written
-  for (const ScaleField& f : kScaleFields) {
+  size_t scales = 0;
+  for (const FieldInfo& f : kFields) {
+    if ((f.roles & kScale) == 0) {
+      continue;
+    }
+    ++scales;
+    ASSERT_TRUE(kScaleStoredIn.contains(f.number)) << f.name;
+    const ScaleMember& member = kScaleStoredIn.at(f.number);
     for (const BadText& t : BadTexts()) {
       const std::string text = InLocale(t.pattern, GetParam());
-      SCOPED_TRACE(testing::Message() << "Text" << f.text << " = '" << text.substr(0, 24) << "'");
+      SCOPED_TRACE(testing::Message() << f.name << " = '" << text.substr(0, 24) << "'");
       Experiment e;
       HeadlessWindow w;
       LoadForm(e, w);
@@ -246,13 +244,13 @@ TEST_P(BadInput, ScaleFieldDuringARunStopsWithTheStepsMessageAndTheRunGoesOn) {
       DoStep(e, w, recordFile);
       ASSERT_TRUE(w.messages.empty());
       ASSERT_TRUE(w.timerEnabled);
-      const std::string typed = w.Text(f.text);
+      const std::string typed = w.Text(f.number);
       const double T = e.T;
       const double X1 = e.y[1];
 
-      w.SetText(f.text, text);
+      w.SetText(f.number, text);
       DoStep(e, w, recordFile);
-      const char* message = t.real ? SecondStepMessage(f, *t.real) : kSolutionErrorMessage;
+      const char* message = t.real ? SecondStepMessage(f.number, *t.real) : kSolutionErrorMessage;
       if (message != nullptr) {
         EXPECT_EQ(w.messages, std::vector<std::string>{message});
         EXPECT_FALSE(w.timerEnabled);
@@ -263,14 +261,14 @@ TEST_P(BadInput, ScaleFieldDuringARunStopsWithTheStepsMessageAndTheRunGoesOn) {
       } else {
         EXPECT_TRUE(w.messages.empty());
         EXPECT_TRUE(w.timerEnabled);
-        EXPECT_EQ(f.stored(e), f.inverse ? 1 / *t.real : *t.real);
+        EXPECT_EQ(e.*member.stored, member.inverse ? 1 / *t.real : *t.real);
         EXPECT_EQ(e.T, T + e.dt);
       }
 
       // Fixed and continued, the run goes on.
       const size_t shown = w.messages.size();
       const double stopped = e.T;
-      w.SetText(f.text, typed);
+      w.SetText(f.number, typed);
       w.EnableTimer(true);
       DoStep(e, w, recordFile);
       EXPECT_EQ(w.messages.size(), shown);
@@ -278,6 +276,7 @@ TEST_P(BadInput, ScaleFieldDuringARunStopsWithTheStepsMessageAndTheRunGoesOn) {
       EXPECT_EQ(e.T, stopped + e.dt);
     }
   }
+  EXPECT_EQ(scales, kScaleStoredIn.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLocales, BadInput, ::testing::Values(',', '.'),

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/experiment.h"
+#include "core/fields.h"
 #include "setup/panel.h"
 #include "setup/reverse.h"
 #include "setup/start.h"
@@ -65,26 +66,27 @@ int CountRecords(const fs::path& file) {
 
 // Charged balls leaving the start positions (−2, 0) and (2, 0) m away from each other.
 void MoveApart(HeadlessWindow& w, const char* q1, const char* q2) {
-  constexpr std::pair<int, const char*> kPlacement[] = {{7, "-1"}, {8, "0"},  {9, "-2"}, {10, "0"},
-                                                        {17, "1"}, {18, "0"}, {19, "2"}, {20, "0"}};
+  constexpr std::pair<Field, const char*> kPlacement[] = {{kVX1, "-1"}, {kVY1, "0"}, {kX1D1, "-2"},
+                                                          {kY1D1, "0"}, {kVX2, "1"}, {kVY2, "0"},
+                                                          {kX2D1, "2"}, {kY2D1, "0"}};
   w.option1 = true;
   for (const auto& [field, text] : kPlacement) {
     w.SetText(field, text);
   }
-  w.SetText(2, q1);
-  w.SetText(12, q2);
+  w.SetText(kQ1, q1);
+  w.SetText(kQ2, q2);
 }
 
 // The 1 m balls pressed into each other from the start: centres 0.9 m apart on the X axis, ball 2
 // sliding past ball 1 at 10 m/s, with the dry-friction coefficient Ks given.
 void PressedTogether(HeadlessWindow& w, const char* ks) {
-  constexpr std::pair<int, const char*> kPlacement[] = {
-      {9, "-0.45"}, {10, "0"}, {19, "0.45"}, {20, "0"}};
+  constexpr std::pair<Field, const char*> kPlacement[] = {
+      {kX1D1, "-0.45"}, {kY1D1, "0"}, {kX2D1, "0.45"}, {kY2D1, "0"}};
   w.option1 = true;
   for (const auto& [field, text] : kPlacement) {
     w.SetText(field, text);
   }
-  w.SetText(6, ks);
+  w.SetText(kKs, ks);
 }
 
 class StepTest : public ::testing::Test {
@@ -132,12 +134,12 @@ TEST_F(StepTest, BeforeAnyStartFailsAndChangesNothingElse) {
 
 TEST_F(StepTest, UnreadableOrZeroScaleFailsBeforeTheStateMoves) {
   struct Case {
-    int field;
+    Field field;
     const char* text;
   };
-  for (const Case c : {Case{29, "0"}, Case{30, "0"}, Case{29, ""}, Case{26, "abc"}, Case{61, "1,5"},
-                       Case{51, "-"}}) {
-    SCOPED_TRACE(testing::Message() << "Text" << c.field << " = '" << c.text << "'");
+  for (const Case c : {Case{kMx, "0"}, Case{kMv, "0"}, Case{kMx, ""}, Case{kMF, "abc"},
+                       Case{kMFq, "1,5"}, Case{kMt, "-"}}) {
+    SCOPED_TRACE(testing::Message() << FieldOf(c.field).name << " = '" << c.text << "'");
     Experiment e;
     HeadlessWindow w;
     LoadForm(e, w);
@@ -155,7 +157,7 @@ TEST_F(StepTest, UnreadableOrZeroScaleFailsBeforeTheStateMoves) {
 
 TEST_F(StepTest, ZeroTimeScaleFailsAtTheNextGraphPointAfterTheStateMoved) {
   Start();
-  w_.SetText(51, "0");
+  w_.SetText(kMt, "0");
   Step();  // nGraph is 0 after the window loads: no graph point in the first step
   ASSERT_TRUE(w_.messages.empty());
   const double t = e_.T;
@@ -166,13 +168,13 @@ TEST_F(StepTest, ZeroTimeScaleFailsAtTheNextGraphPointAfterTheStateMoved) {
   EXPECT_FALSE(w_.timerEnabled);
   EXPECT_EQ(e_.T, t);
   EXPECT_NE(e_.X1, x1);
-  EXPECT_EQ(e_.nGraph, 1);           // not reset: the next graph step tries again
-  EXPECT_EQ(w_.Text(31), "Text31");  // the readouts were not reached
+  EXPECT_EQ(e_.nGraph, 1);                  // not reset: the next graph step tries again
+  EXPECT_EQ(w_.Text(kShownVX1), "Text31");  // the readouts were not reached
 }
 
 TEST_F(StepTest, SpeedOfLightFailsAfterTheStateMoved) {
-  w_.SetText(7, "3");
-  w_.SetText(27, "8");  // VX1 = 3·10⁸ m/s, above the speed of light
+  w_.SetText(kVX1, "3");
+  w_.SetText(kVXExp, "8");  // VX1 = 3·10⁸ m/s, above the speed of light
   Start();
   w_.check1 = true;
   const double x1 = e_.y[1];
@@ -328,8 +330,8 @@ TEST_F(StepTest, BufferMessageAtEveryRedrawFromTwoPointsBeforeTheEnd) {
 // points, but the 16-bit trail counter reaches only 32767: the buffer ends there, and a long run
 // meets the buffer message as at any full buffer, before the counter could overflow.
 TEST_F(StepTest, ALongTrailGetsTheBufferMessageAtTheCountersEnd) {
-  w_.SetText(56, "1");
-  w_.SetText(16, "1000");
+  w_.SetText(kNPic, "1");
+  w_.SetText(kT0, "1000");
   Start();
   ASSERT_EQ(e_.iTrackMax, 32767);
   e_.iTrack = 32764;  // as after 32764 redraws, which would take long to replay
@@ -359,7 +361,7 @@ TEST_F(StepTest, RecordRhythm) {
     Experiment e;
     HeadlessWindow w;
     LoadForm(e, w);
-    w.SetText(55, c.nGraph);
+    w.SetText(kNGraph, c.nGraph);
     w.check2 = true;
     StartExperiment(e, w);
     std::vector<int> recordSteps;
@@ -456,12 +458,12 @@ TEST_F(StepTest, IntervalReachesTheTimerAtTheEndOfTheNextCompletedStep) {
   EXPECT_EQ(w_.timerInterval, 501);
 
   e_.interval = 1001;
-  const std::string mx = w_.Text(29);
-  w_.SetText(29, "0");
+  const std::string mx = w_.Text(kMx);
+  w_.SetText(kMx, "0");
   Step();
   EXPECT_EQ(w_.timerInterval, 501);
 
-  w_.SetText(29, mx);
+  w_.SetText(kMx, mx);
   Step();  // a single step while stopped leaves the timer stopped
   EXPECT_EQ(w_.timerInterval, 1001);
   EXPECT_FALSE(w_.timerEnabled);
@@ -482,7 +484,7 @@ TEST_F(StepTest, CountersAfterCompletedSteps) {
   EXPECT_EQ(e_.nGraph, 1);
   EXPECT_EQ(e_.nFile, 2);
   EXPECT_EQ(e_.T, e_.dt + e_.dt);
-  EXPECT_NE(w_.Text(31), "Text31");
+  EXPECT_NE(w_.Text(kShownVX1), "Text31");
   EXPECT_TRUE(w_.messages.empty());
 }
 

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "core/checked.h"
+#include "core/fields.h"
 #include "core/numtext.h"
 #include "setup/start.h"
 #include "view/headless_window.h"
@@ -39,22 +40,6 @@ class Panel : public ::testing::Test {
 };
 
 TEST_F(Panel, LoadWritesTheDefaultExperimentInEitherLocale) {
-  struct TextDefault {
-    int field;
-    const char* text;
-  };
-  const TextDefault texts[] = {
-      {1, "1"},  {11, "1"},  {21, "0"},   {12, "0"},  {22, "-19"}, {3, "1"},   {13, "1"},
-      {23, "0"}, {4, "400"}, {14, "400"}, {24, "0"},  {5, "0"},    {15, "0"},  {25, "0"},
-      {6, "0"},  {7, "1"},   {17, "0"},   {27, "0"},  {8, "0"},    {18, "10"}, {28, "0"},
-      {19, "0"}, {10, "0"},  {55, "1"},   {56, "10"}, {57, "10"},  {26, "15"}, {61, "100"},
-  };
-  struct RealDefault {
-    int field;
-    double value;
-  };
-  const RealDefault reals[] = {{2, 3.2}, {16, 0.1}, {9, -0.7071}, {20, -0.7071}, {54, 0.0005}};
-
   for (const char separator : {',', '.'}) {
     SCOPED_TRACE(separator);
     Experiment fresh;
@@ -68,21 +53,19 @@ TEST_F(Panel, LoadWritesTheDefaultExperimentInEitherLocale) {
 
     LoadForm(fresh, window);
 
-    std::set<int> written;
-    for (const TextDefault& d : texts) {
-      EXPECT_EQ(window.Text(d.field), d.text) << "Text" << d.field;
-      written.insert(d.field);
-    }
-    for (const RealDefault& d : reals) {
-      // Read back in the same locale: a decimal comma where the locale has one.
-      EXPECT_EQ(ParseReal(window.Text(d.field)), std::optional<double>(d.value))
-          << "Text" << d.field << " = " << window.Text(d.field);
-      written.insert(d.field);
-    }
-    for (int n = 1; n <= Window::kTextCount; ++n) {
-      if (!written.contains(n)) {
-        EXPECT_EQ(window.Text(n), "Text" + std::to_string(n));
+    for (const FieldInfo& f : kFields) {
+      const std::string text = window.Text(f.number);
+      if (!f.initial) {
+        EXPECT_EQ(text, "Text" + std::to_string(f.number));
+        continue;
       }
+      if (*f.initial == std::trunc(*f.initial)) {
+        EXPECT_EQ(text, std::to_string(static_cast<long long>(*f.initial))) << f.name;
+        continue;
+      }
+      // A fraction reads back in the same locale: a decimal comma where the locale has one.
+      EXPECT_EQ(ParseReal(text), f.initial) << f.name << " = " << text;
+      EXPECT_NE(text.find(separator), std::string::npos) << f.name << " = " << text;
     }
     EXPECT_FALSE(window.option1);
     EXPECT_FALSE(window.check1);
@@ -98,6 +81,42 @@ TEST_F(Panel, LoadWritesTheDefaultExperimentInEitherLocale) {
     EXPECT_EQ(fresh.Vsv, 1e8 * 2.998);
     EXPECT_DOUBLE_EQ(fresh.Vsv, 2.998e8);
   }
+}
+
+// The loaded panel as Start reads it: two 1 kg balls of 1 m, ball 1 with two elementary charges
+// at 1 m/s along X, ball 2 uncharged at 10 m/s along Y, placed where they touch.
+TEST_F(Panel, TheLoadedPanelReadsAsTheDefaultImpact) {
+  Load(',');
+  ReadExponents(e, w);
+  ReadBall1(e, w);
+  ReadRunSettings(e, w);
+  ReadBall2(e, w);
+  EXPECT_EQ(e.m10, 1);
+  EXPECT_EQ(e.m20, 1);
+  EXPECT_EQ(e.D1, 1);
+  EXPECT_EQ(e.D2, 1);
+  EXPECT_DOUBLE_EQ(e.q1, 3.2e-19);
+  EXPECT_EQ(e.q2, 0);
+  EXPECT_EQ(e.C1, 400);
+  EXPECT_EQ(e.C2, 400);
+  EXPECT_EQ(e.Kj1, 0);
+  EXPECT_EQ(e.Kj2, 0);
+  EXPECT_EQ(e.Ks, 0);
+  EXPECT_EQ(e.VX1, 1);
+  EXPECT_EQ(e.VY1, 0);
+  EXPECT_EQ(e.VX2, 0);
+  EXPECT_EQ(e.VY2, 10);
+  // (−0.7071, 0) and (0, −0.7071): 0.7071·√2 = 0.99999 apart, the contact distance (D1 + D2)/2.
+  EXPECT_NEAR(std::hypot(e.X2 - e.X1, e.Y2 - e.Y1), 1, 2e-5);
+  EXPECT_EQ(e.X2, 0);
+  EXPECT_EQ(e.Y1, 0);
+  EXPECT_EQ(e.T0, 0.1);
+  EXPECT_EQ(e.dt, 0.0005);
+  EXPECT_EQ(e.NGraph, 1);
+  EXPECT_EQ(e.NPic, 10);
+  EXPECT_EQ(e.NFile, 10);
+  EXPECT_EQ(e.MF, 15);
+  EXPECT_EQ(e.MFq, 100);
 }
 
 struct IntegerCase {
@@ -121,7 +140,7 @@ TEST_F(Panel, IntegerReadRoundsHalvesToEvenAndMustFitSixteenBits) {
     SCOPED_TRACE(std::string(1, c.separator) + " \"" + c.text + "\"");
     Load(c.separator);
     e.Pm = 99;
-    w.SetText(21, c.text);
+    w.SetText(kMExp, c.text);
     if (c.value) {
       ReadExponents(e, w);
       EXPECT_EQ(e.Pm, *c.value);
@@ -152,10 +171,12 @@ TEST_F(Panel, RealReadTakesTheLocaleSeparatorAndNoExponentField) {
     SCOPED_TRACE(std::string(1, c.separator) + " \"" + c.text + "\"");
     Load(c.separator);
     // Ks has no power of ten, so the exponents of the other rows must not touch it.
-    for (const int exponent : {21, 22, 23, 24, 25, 27, 28}) {
-      w.SetText(exponent, "5");
+    for (const FieldInfo& f : kFields) {
+      if (f.rule == ReadRule::kPower) {
+        w.SetText(f.number, "5");
+      }
     }
-    w.SetText(6, c.text);
+    w.SetText(kKs, c.text);
     ReadExponents(e, w);
     e.Ks = 99;
     if (c.value) {
@@ -184,8 +205,8 @@ TEST_F(Panel, ScaledReadMustGiveAFiniteNumber) {
   for (const ScaledCase& c : cases) {
     SCOPED_TRACE(std::string(c.mantissa) + " * 10 ^ " + c.exponent);
     Load(',');
-    w.SetText(1, c.mantissa);
-    w.SetText(21, c.exponent);
+    w.SetText(kM10, c.mantissa);
+    w.SetText(kMExp, c.exponent);
     ReadExponents(e, w);
     e.m10 = 99;
     if (c.value) {
@@ -200,12 +221,12 @@ TEST_F(Panel, ScaledReadMustGiveAFiniteNumber) {
 
 TEST_F(Panel, PositionsAreInDiametersOfBallOneForBothBalls) {
   Load(',');
-  w.SetText(3, "2");
-  w.SetText(23, "-2");
-  w.SetText(13, "5");
-  w.SetText(9, "-0,5");
-  w.SetText(19, "1");
-  w.SetText(20, "3");
+  w.SetText(kD1, "2");
+  w.SetText(kDExp, "-2");
+  w.SetText(kD2, "5");
+  w.SetText(kX1D1, "-0,5");
+  w.SetText(kX2D1, "1");
+  w.SetText(kY2D1, "3");
   ReadExponents(e, w);
   ReadBall1(e, w);
   ReadRunSettings(e, w);
@@ -227,14 +248,14 @@ TEST_F(Panel, IntervalsBelowOneStepBecomeOneAndKeepTheirText) {
   for (const MinimumCase& c : cases) {
     SCOPED_TRACE(c.text);
     Load(',');
-    for (const int field : {55, 56, 57}) {
+    for (const Field field : {kNGraph, kNPic, kNFile}) {
       w.SetText(field, c.text);
     }
     ReadRunSettings(e, w);
     EXPECT_EQ(e.NGraph, c.value);
     EXPECT_EQ(e.NPic, c.value);
     EXPECT_EQ(e.NFile, c.value);
-    for (const int field : {55, 56, 57}) {
+    for (const Field field : {kNGraph, kNPic, kNFile}) {
       EXPECT_EQ(w.Text(field), c.text);
     }
   }
@@ -242,13 +263,14 @@ TEST_F(Panel, IntervalsBelowOneStepBecomeOneAndKeepTheirText) {
 
 TEST_F(Panel, StartRefusesAFieldThatIsNoNumber) {
   struct BadField {
-    int field;
+    Field field;
     const char* text;
   };
-  const BadField cases[] = {{21, ""},  {28, ""},  {7, "abc"}, {16, "nan"}, {54, "inf"},
-                            {19, "-"}, {56, "+"}, {11, "1k"}, {6, "0.3"},  {57, "40000"}};
+  const BadField cases[] = {{kMExp, ""},  {kVYExp, ""},     {kVX1, "abc"}, {kT0, "nan"},
+                            {kDt, "inf"}, {kX2D1, "-"},     {kNPic, "+"},  {kM20, "1k"},
+                            {kKs, "0.3"}, {kNFile, "40000"}};
   for (const BadField& c : cases) {
-    SCOPED_TRACE("Text" + std::to_string(c.field) + " = \"" + c.text + "\"");
+    SCOPED_TRACE(std::string(FieldOf(c.field).name) + " = \"" + c.text + "\"");
     Experiment fresh;
     HeadlessWindow window;
     SetDecimalSeparator(',');
@@ -264,31 +286,31 @@ TEST_F(Panel, StartRefusesAFieldThatIsNoNumber) {
 // The fields of each group in the order of reading; a failed read keeps what came before it.
 TEST_F(Panel, ValuesReadBeforeAFailureStayStored) {
   struct Case {
-    int failingField;
+    Field failingField;
     std::vector<Real Experiment::*> stored;
     std::vector<Real Experiment::*> kept;
   };
   const Case cases[] = {
-      {4,
+      {kC1,
        {&Experiment::m10, &Experiment::q1, &Experiment::D1},
        {&Experiment::C1, &Experiment::Kj1, &Experiment::Ks, &Experiment::X1, &Experiment::T0,
         &Experiment::m20}},
-      {55,
+      {kNGraph,
        {&Experiment::m10, &Experiment::Y1, &Experiment::T0, &Experiment::MF, &Experiment::dt},
        {&Experiment::m20, &Experiment::X2, &Experiment::V1}},
-      {20,
+      {kY2D1,
        {&Experiment::T0, &Experiment::m20, &Experiment::VY2, &Experiment::X2},
        {&Experiment::Y2, &Experiment::V1, &Experiment::Xmax}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("Text" + std::to_string(c.failingField));
+    SCOPED_TRACE(FieldOf(c.failingField).name);
     Experiment fresh;
     HeadlessWindow window;
     LoadForm(fresh, window);
     // Every value of the panel differs from the marker.
-    window.SetText(10, "2");
-    window.SetText(26, "3");
-    for (const int field : {1, 11}) {
+    window.SetText(kY1D1, "2");
+    window.SetText(kMF, "3");
+    for (const Field field : {kM10, kM20}) {
       window.SetText(field, "4");
     }
     window.SetText(c.failingField, "x");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/checked.h"
+#include "core/fields.h"
 #include "core/numtext.h"
 #include "view/headless_window.h"
 
@@ -26,10 +27,10 @@ class RecordingWindow : public HeadlessWindow {
 
 TEST(HeadlessWindow, TextsStartAsTheirNamesAndHaveNumbers1To65) {
   HeadlessWindow w;
-  EXPECT_EQ(w.Text(1), "Text1");
-  EXPECT_EQ(w.Text(65), "Text65");
-  w.SetText(58, "0,25");
-  EXPECT_EQ(w.Text(58), "0,25");
+  EXPECT_EQ(w.Text(kM10), "Text1");
+  EXPECT_EQ(w.Text(kShownAngle12), "Text65");
+  w.SetText(kShownBalance, "0,25");
+  EXPECT_EQ(w.Text(kShownBalance), "0,25");
   EXPECT_THROW(w.Text(0), Failure);
   EXPECT_THROW(w.SetText(66, "x"), Failure);
 }
@@ -67,18 +68,22 @@ TEST(Readouts, TheTwentyEightFieldsInTheirOrder) {
   Experiment e = ReadoutStep();
   RecordingWindow w;
   UpdateReadouts(e, w);
-  const std::vector<int> order = {31, 41, 32, 42, 33, 43, 34, 44, 35, 45, 36, 46, 37, 47,
-                                  38, 48, 39, 49, 40, 50, 53, 58, 59, 60, 61, 63, 64, 65};
+  const std::vector<int> order = {
+      kShownVX1,     kShownFcj,    kShownVX2, kShownFs, kShownVY1, kShownFm,     kShownVY2,
+      kShownFq,      kShownV1,     kShownEw,  kShownV2, kShownEv,  kShownW1,     kShownEs,
+      kShownW2,      kShownEj,     kShownM1,  kShownEm, kShownM2,  kShownEq,     kShownKD,
+      kShownBalance, kShownAngle1, kShownT,   kMFq,     kShownE,   kShownAngle2, kShownAngle12};
   EXPECT_EQ(w.written, order);
   EXPECT_EQ(e.Ev, 8.5);
   EXPECT_EQ(e.Ew, 0);
   EXPECT_EQ(e.KD, 5);
-  const std::pair<int, const char*> shown[] = {
-      {31, "3"}, {34, "-2"},     {40, "2"},   {46, "8.5"}, {53, "5"}, {58, "0.5"},
-      {59, "0"}, {60, "0.0005"}, {61, "100"}, {63, "8.5"}, {64, "0"}, {65, "45"},
+  const std::pair<Field, const char*> shown[] = {
+      {kShownVX1, "3"}, {kShownVY2, "-2"},      {kShownM2, "2"},     {kShownEv, "8.5"},
+      {kShownKD, "5"},  {kShownBalance, "0.5"}, {kShownAngle1, "0"}, {kShownT, "0.0005"},
+      {kMFq, "100"},    {kShownE, "8.5"},       {kShownAngle2, "0"}, {kShownAngle12, "45"},
   };
   for (const auto& [n, text] : shown) {
-    EXPECT_EQ(w.Text(n), text) << "Text" << n;
+    EXPECT_EQ(w.Text(n), text) << FieldOf(n).name;
   }
 }
 
@@ -102,8 +107,8 @@ TEST(Readouts, VelocityAnglesAreFoldedIntoAQuadrant) {
     UpdateReadouts(e, w);
     EXPECT_EQ(e.Angle1, c.degrees);
     EXPECT_EQ(e.Angle2, c.degrees);
-    EXPECT_EQ(w.Text(59), RealText(c.degrees));
-    EXPECT_EQ(w.Text(64), RealText(c.degrees));
+    EXPECT_EQ(w.Text(kShownAngle1), RealText(c.degrees));
+    EXPECT_EQ(w.Text(kShownAngle2), RealText(c.degrees));
   }
 }
 
@@ -118,16 +123,16 @@ TEST(Readouts, TheBalanceIsSummedFromTheLeft) {
   UpdateReadouts(e, w);
   // 2 + 1 = 3; 3 + 10¹⁶ rounds to 10¹⁶ + 4; − 10¹⁶ gives 4; + 1 gives 5. Taking Em and Eq
   // before Ej and Es, as the label reads, would give 4.
-  EXPECT_EQ(w.Text(58), "5");
+  EXPECT_EQ(w.Text(kShownBalance), "5");
 }
 
 TEST(Readouts, TheCoulombScaleGoesBackIntoItsField) {
   Experiment e = ReadoutStep();
   HeadlessWindow w;
-  w.SetText(61, "1E2");
-  e.MFq = ReadReal(w.Text(61));
+  w.SetText(kMFq, "1E2");
+  e.MFq = ReadReal(w.Text(kMFq));
   UpdateReadouts(e, w);
-  EXPECT_EQ(w.Text(61), "100");
+  EXPECT_EQ(w.Text(kMFq), "100");
 }
 
 TEST(Readouts, ANonFiniteValueFailsWithTheFieldsBeforeItWritten) {
@@ -136,17 +141,17 @@ TEST(Readouts, ANonFiniteValueFailsWithTheFieldsBeforeItWritten) {
   e.Es = 1e308;  // the balance overflows
   HeadlessWindow w;
   EXPECT_THROW(UpdateReadouts(e, w), Failure);
-  EXPECT_EQ(w.Text(48), RealText(1e308));
-  EXPECT_EQ(w.Text(53), "5");
-  EXPECT_EQ(w.Text(58), "Text58");
-  EXPECT_EQ(w.Text(65), "Text65");
+  EXPECT_EQ(w.Text(kShownEj), RealText(1e308));
+  EXPECT_EQ(w.Text(kShownKD), "5");
+  EXPECT_EQ(w.Text(kShownBalance), "Text58");
+  EXPECT_EQ(w.Text(kShownAngle12), "Text65");
 
   Experiment heavy = ReadoutStep();
   heavy.m1 = 1e300;
   heavy.V1 = 1e10;  // Ev overflows before any field is written
   HeadlessWindow w2;
   EXPECT_THROW(UpdateReadouts(heavy, w2), Failure);
-  EXPECT_EQ(w2.Text(31), "Text31");
+  EXPECT_EQ(w2.Text(kShownVX1), "Text31");
 }
 
 }  // namespace

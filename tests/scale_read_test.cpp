@@ -7,6 +7,7 @@
 
 #include "core/dostep.h"
 #include "core/experiment.h"
+#include "core/fields.h"
 #include "core/numtext.h"
 #include "setup/panel.h"
 #include "setup/start.h"
@@ -41,38 +42,40 @@ class ScaleFields : public ::testing::Test {
 TEST_F(ScaleFields, AnEditedTextCountsFromTheNextStep) {
   ASSERT_TRUE(Step());
   const double kmx = e_.KMx;
-  const std::string mx = w_.Text(29);
-  w_.SetText(29, "2");
-  w_.SetText(30, "4");
+  const std::string mx = w_.Text(kMx);
+  w_.SetText(kMx, "2");
+  w_.SetText(kMv, "4");
   ASSERT_TRUE(Step());
   EXPECT_EQ(e_.KMx, 0.5);
   EXPECT_EQ(e_.KMv, 0.25);
-  w_.SetText(29, mx);
+  w_.SetText(kMx, mx);
   ASSERT_TRUE(Step());
   EXPECT_EQ(e_.KMx, kmx);
   EXPECT_EQ(e_.KMv, 0.25);
 }
 
 TEST_F(ScaleFields, ATextThatIsNoNumberFailsAtEveryStep) {
-  w_.SetText(26, "15");
+  w_.SetText(kMF, "15");
   ASSERT_TRUE(Step());
-  w_.SetText(26, "15x");
+  w_.SetText(kMF, "15x");
   EXPECT_FALSE(Step());
   EXPECT_FALSE(Step());
   EXPECT_EQ(w_.messages.size(), 2u);
   EXPECT_EQ(w_.messages.back(), kSolutionErrorMessage);
-  w_.SetText(26, "15");
+  w_.SetText(kMF, "15");
   EXPECT_TRUE(Step());
   EXPECT_EQ(e_.MF, 15.0);
 }
 
 TEST_F(ScaleFields, TheSeparatorOfTheLocaleDecides) {
   // Whole numbers read alike in both locales.
-  for (const int field : {29, 30, 51, 61}) {
-    w_.SetText(field, "1");
+  for (const FieldInfo& f : kFields) {
+    if ((f.roles & kScale) != 0) {
+      w_.SetText(f.number, "1");
+    }
   }
   SetDecimalSeparator(',');
-  w_.SetText(26, "1,5");
+  w_.SetText(kMF, "1,5");
   ASSERT_TRUE(Step());
   EXPECT_EQ(e_.MF, 1.5);
   SetDecimalSeparator('.');

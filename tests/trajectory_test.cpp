@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/checked.h"
+#include "core/fields.h"
 #include "setup/panel.h"
 #include "view/headless_window.h"
 #include "view/show_balls.h"
@@ -205,7 +206,7 @@ TEST(ShowBalls, ABadPanelStillShowsWhatTheRecordHolds) {
   Experiment e;
   HeadlessWindow w;
   LoadForm(e, w);
-  w.SetText(1, "abc");
+  w.SetText(kM10, "abc");
   ShowBalls(e, w);
   ASSERT_EQ(w.messages.size(), 1u);
   EXPECT_EQ(w.messages[0], kInputErrorMessage);
@@ -218,7 +219,7 @@ TEST(ShowBalls, ABadPanelStillShowsWhatTheRecordHolds) {
   far.KMx = 1e300;
   HeadlessWindow w2;
   LoadForm(far, w2);
-  w2.SetText(1, "abc");
+  w2.SetText(kM10, "abc");
   EXPECT_NO_THROW(ShowBalls(far, w2));
   EXPECT_EQ(w2.messages.size(), 1u);
 }

@@ -3,13 +3,14 @@
 #include <QSignalSpy>
 
 #include "app_test_support.h"
+#include "core/fields.h"
 #include "view/trajectory.h"
 
 namespace zunk {
 
 namespace {
 
-constexpr double kDt = 0.0005;  // the default solution step
+constexpr double kStep = 0.0005;  // the default solution step
 const QString kSolutionError = QString::fromUtf8("Ошибка решения уравнений");
 
 // Starts the default experiment and stops it before any tick: a run driven step by step.
@@ -46,25 +47,25 @@ class Form1Test : public QObject {
  private slots:
   void StartRunsTheDefaultExperiment() {
     Form1 form;
-    QCOMPARE(form.Text(29), std::string("Text29"));
+    QCOMPARE(form.Text(kMx), std::string("Text29"));
     Click(form, "Command1");
     QVERIFY(form.TimerEnabled());
     QCOMPARE(Timer1(form).interval(), 1);
     // The automatic time scale is T0/4 and the coordinate scale a positive length.
-    QCOMPARE(Number(form, 51), 0.1 / 4);
-    QVERIFY(Number(form, 29) > 0);
+    QCOMPARE(Number(form, kMt), 0.1 / 4);
+    QVERIFY(Number(form, kMx) > 0);
   }
 
   void StopAndContinueOnlySwitchTheTimer() {
     Form1 form;
     Click(form, "Command1");
-    const std::string time = form.Text(60);
+    const std::string time = form.Text(kShownT);
     Click(form, "Command2");
     QVERIFY(!form.TimerEnabled());
     Click(form, "Command3");
     QVERIFY(form.TimerEnabled());
     QCOMPARE(Timer1(form).interval(), 1);
-    QCOMPARE(form.Text(60), time);
+    QCOMPARE(form.Text(kShownT), time);
   }
 
   void OneStepAdvancesTheTimeByOneStep() {
@@ -73,10 +74,10 @@ class Form1Test : public QObject {
     // The first step after loading plots no graph point and writes no readout; every later
     // one shows the time it reached.
     Click(form, "Command10");
-    QCOMPARE(form.Text(60), std::string("Text60"));
+    QCOMPARE(form.Text(kShownT), std::string("Text60"));
     for (int step = 2; step <= 4; ++step) {
       Click(form, "Command10");
-      QCOMPARE(Number(form, 60), step * kDt);
+      QCOMPARE(Number(form, kShownT), step * kStep);
       QVERIFY(!form.TimerEnabled());
     }
     // While the run goes on, a step in between leaves the timer running.
@@ -135,7 +136,7 @@ class Form1Test : public QObject {
     for (int k = 0; k < 12; ++k) {
       Click(form, "Command10");
     }
-    const std::string time = form.Text(60);
+    const std::string time = form.Text(kShownT);
     Click(form, "Command5");
     const Rgb base = Picture(form, "Picture1").Raster().Background();
     const Rgb highlighted = Picture(form, "Picture2").Raster().Background();
@@ -146,7 +147,7 @@ class Form1Test : public QObject {
     const auto graph = Colours(Picture(form, "Picture2"));
     QCOMPARE(graph.size(), size_t{2});
     QVERIFY(graph.count(Key(highlighted)) && graph.count(Key(kGridColour)));
-    QCOMPARE(form.Text(60), time);
+    QCOMPARE(form.Text(kShownT), time);
     QVERIFY(!form.TimerEnabled());
     // The experiment goes on drawing on the fresh pictures.
     for (int k = 0; k < 10; ++k) {
@@ -171,12 +172,12 @@ class Form1Test : public QObject {
     for (int k = 0; k < 3; ++k) {
       Click(form, "Command10");
     }
-    QVERIFY(Number(form, 60) > 0);
+    QVERIFY(Number(form, kShownT) > 0);
     Click(form, "Command11");
     QVERIFY(form.TimerEnabled());
     Click(form, "Command2");
     Click(form, "Command10");
-    QCOMPARE(Number(form, 60), kDt);
+    QCOMPARE(Number(form, kShownT), kStep);
   }
 
   void ATickDuringAMessageBoxStartsNoStep() {
@@ -237,14 +238,14 @@ class Form1Test : public QObject {
     Form1 form;
     form.show();
     auto* field = form.findChild<QLineEdit*>("Text58");
-    form.SetText(58, "1.5");
-    QCOMPARE(form.Text(58), std::string("1.5"));
+    form.SetText(kShownBalance, "1.5");
+    QCOMPARE(form.Text(kShownBalance), std::string("1.5"));
     QTRY_COMPARE(field->text(), QString("1.5"));
     // What the user types is what the procedures read.
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, "2,75");
-    QCOMPARE(form.Text(58), std::string("2,75"));
+    QCOMPARE(form.Text(kShownBalance), std::string("2,75"));
     QTest::qWait(50);
     QCOMPARE(field->text(), QString("2,75"));
   }
@@ -253,7 +254,7 @@ class Form1Test : public QObject {
     Form1 form;
     form.show();
     Click(form, "Command1");
-    QTRY_VERIFY_WITH_TIMEOUT(Number(form, 60) >= 0.05, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(Number(form, kShownT) >= 0.05, 30000);
     Click(form, "Command2");
     const Experiment& e = form.Record();
     const RasterSurface& field = Picture(form, "Picture1").Raster();

@@ -19,6 +19,7 @@
 
 #include "app/form1.h"
 #include "core/dostep.h"
+#include "core/fields.h"
 #include "core/numtext.h"
 #include "setup/panel.h"
 #include "setup/scales.h"
@@ -29,7 +30,7 @@ namespace zunk {
 
 namespace {
 
-constexpr double kDt = 0.0005;  // the default solution step
+constexpr double kStep = 0.0005;  // the default solution step
 
 void Click(Form1& form, const char* name) {
   auto* button = form.findChild<QPushButton*>(name);
@@ -118,7 +119,7 @@ class NoOverlapTest : public QObject {
   // is open add nothing, and the step then completes once.
   void TicksDuringTheBufferMessageStartNoStep() {
     Form1 form;
-    form.SetText(16, RealText(0.01));  // a buffer of 28 points: the message in step 261
+    form.SetText(kT0, RealText(0.01));  // a buffer of 28 points: the message in step 261
     QTimer& timer = Timer1(form);
     double T = -1;
     int track = -1;
@@ -140,7 +141,7 @@ class NoOverlapTest : public QObject {
     QCOMPARE(closer.texts[0], QString::fromUtf8(kBufferFullMessage));
     QCOMPARE(closer.mostOpenAtOnce, 1);
     QVERIFY(enabledWhileOpen);  // the step disables the timer only after the box is closed
-    QCOMPARE(Time(form), T + kDt);
+    QCOMPARE(Time(form), T + kStep);
     QCOMPARE(static_cast<int>(form.Record().iTrack), track + 1);
   }
 
@@ -157,7 +158,7 @@ class NoOverlapTest : public QObject {
       for (int k = 1; k <= 12; ++k) {
         y.push_back(form.Record().y[k]);
       }
-      form.SetText(29, scale);
+      form.SetText(kMx, scale);
       for (int k = 0; k < 10; ++k) {
         Tick(timer);
       }
@@ -168,9 +169,9 @@ class NoOverlapTest : public QObject {
       }
     });
     Click(form, "Command1");
-    QTRY_VERIFY(Time(form) >= 20 * kDt);
-    scale = form.Text(29);
-    form.SetText(29, "x");
+    QTRY_VERIFY(Time(form) >= 20 * kStep);
+    scale = form.Text(kMx);
+    form.SetText(kMx, "x");
     QTRY_VERIFY(!form.TimerEnabled());
     QCOMPARE(closer.texts.size(), size_t{1});
     QCOMPARE(closer.texts[0], QString::fromUtf8(kSolutionErrorMessage));
@@ -178,7 +179,7 @@ class NoOverlapTest : public QObject {
     QCOMPARE(Time(form), T);
 
     Click(form, "Command3");  // Continue: the cause is gone, the run goes on
-    QTRY_VERIFY(Time(form) >= T + 10 * kDt);
+    QTRY_VERIFY(Time(form) >= T + 10 * kStep);
     QCOMPARE(closer.texts.size(), size_t{1});
   }
 
@@ -188,13 +189,13 @@ class NoOverlapTest : public QObject {
     Form1 form;
     BoxCloser closer;
     Click(form, "Command1");
-    QTRY_VERIFY(Time(form) >= 60 * kDt);
+    QTRY_VERIFY(Time(form) >= 60 * kStep);
     Click(form, "Command1");
     QCOMPARE(Time(form), 0.0);
     QCOMPARE(static_cast<int>(form.Record().iTrack), 0);
     QCOMPARE(static_cast<double>(form.Record().y[1]), -0.7071 - 0.1 * 1);  // moved back by T0
     QVERIFY(form.TimerEnabled());
-    QTRY_VERIFY(Time(form) >= 60 * kDt);
+    QTRY_VERIFY(Time(form) >= 60 * kStep);
     Click(form, "Command2");
 
     Experiment e;
@@ -221,8 +222,13 @@ class NoOverlapTest : public QObject {
   void AThousandRandomPressesLeaveTheWindowAliveAndResponsive() {
     Form1 form;
     form.findChild<QRadioButton*>("Option1")->setChecked(true);
-    for (const auto& [field, text] : std::vector<std::pair<int, const char*>>{
-             {12, "3.2"}, {7, "-1"}, {9, "-2"}, {17, "1"}, {18, "0"}, {19, "2"}, {20, "0"}}) {
+    for (const auto& [field, text] : std::vector<std::pair<Field, const char*>>{{kQ2, "3.2"},
+                                                                                {kVX1, "-1"},
+                                                                                {kX1D1, "-2"},
+                                                                                {kVX2, "1"},
+                                                                                {kVY2, "0"},
+                                                                                {kX2D1, "2"},
+                                                                                {kY2D1, "0"}}) {
       form.SetText(field, text);
     }
     form.show();
@@ -269,12 +275,12 @@ class NoOverlapTest : public QObject {
     Click(form, "Command2");
     Click(form, "Command1");
     QVERIFY(form.TimerEnabled());
-    QTRY_VERIFY(Time(form) >= 5 * kDt);
+    QTRY_VERIFY(Time(form) >= 5 * kStep);
     Click(form, "Command2");
     QVERIFY(!form.TimerEnabled());
     const double T = Time(form);
     Click(form, "Command10");
-    QCOMPARE(Time(form), T + kDt);
+    QCOMPARE(Time(form), T + kStep);
   }
 };
 
