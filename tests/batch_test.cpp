@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/dostep.h"
+#include "core/fields.h"
 #include "core/numtext.h"
 #include "setup/panel.h"
 
@@ -49,7 +50,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The value of the field TextN in the output of --print-fields.
-std::string Field(const std::string& out, int n) {
+std::string Printed(const std::string& out, Field n) {
   const std::string key = "Text" + std::to_string(n) + "=";
   for (const std::string& line : Lines(out)) {
     if (line.starts_with(key)) {
@@ -257,11 +258,11 @@ TEST_F(BatchTest, PrintFieldsPrintsAllSixtyFiveInOrder) {
   for (int n = 1; n <= 65; ++n) {
     EXPECT_TRUE(lines[n - 1].starts_with("Text" + std::to_string(n) + "=")) << lines[n - 1];
   }
-  EXPECT_EQ(Field(r.out, 1), "1");
-  EXPECT_EQ(Field(r.out, 22), "-19");
-  EXPECT_EQ(Field(r.out, 51), "0.025");
-  EXPECT_NEAR(ReadReal(Field(r.out, 29)), 0.34142, 1e-12);
-  EXPECT_EQ(Field(r.out, 60), "Text60");  // no step has run
+  EXPECT_EQ(Printed(r.out, kM10), "1");
+  EXPECT_EQ(Printed(r.out, kQExp), "-19");
+  EXPECT_EQ(Printed(r.out, kMt), "0.025");
+  EXPECT_NEAR(ReadReal(Printed(r.out, kMx)), 0.34142, 1e-12);
+  EXPECT_EQ(Printed(r.out, kShownT), "Text60");  // no step has run
 }
 
 TEST_F(BatchTest, RecordsGoToTheRecordFileWhileCheck2IsTicked) {
@@ -283,7 +284,7 @@ TEST_F(BatchTest, NumbersFollowTheLocale) {
     const char* locale;
     const char* t0;
     int status;
-    const char* mt;  // Text51 = T0/4
+    const char* mt;  // Mt = T0/4
   };
   for (const Case c : {Case{"ru_RU.UTF-8", "0,2", 0, "0,05"}, Case{"ru_RU.UTF-8", "0.2", 1, ""},
                        Case{"C.UTF-8", "0.2", 0, "0.05"}, Case{"C.UTF-8", "0,2", 1, ""}}) {
@@ -292,8 +293,8 @@ TEST_F(BatchTest, NumbersFollowTheLocale) {
         Run({"--set", std::string("Text16=") + c.t0, "--steps", "0", "--print-fields"}, c.locale);
     EXPECT_EQ(r.status, c.status);
     if (c.status == 0) {
-      EXPECT_EQ(Field(r.out, 16), c.t0);
-      EXPECT_EQ(Field(r.out, 51), c.mt);
+      EXPECT_EQ(Printed(r.out, kT0), c.t0);
+      EXPECT_EQ(Printed(r.out, kMt), c.mt);
       EXPECT_EQ(r.err, "");
     } else {
       EXPECT_EQ(r.err, std::string("Zunk2: ") + kInputErrorMessage + "\n");
@@ -336,8 +337,8 @@ TEST_F(BatchTest, ReverseAtPressesReverseAfterTheTick) {
     const Result r = Run(args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_NEAR(ReadReal(Field(r.out, 60)), c.time, 1e-15);
-    EXPECT_EQ(ReadReal(Field(r.out, 31)) > 0 ? 1 : -1, c.vx1Sign);
+    EXPECT_NEAR(ReadReal(Printed(r.out, kShownT)), c.time, 1e-15);
+    EXPECT_EQ(ReadReal(Printed(r.out, kShownVX1)) > 0 ? 1 : -1, c.vx1Sign);
   }
 }
 
