@@ -88,7 +88,7 @@ enum Field : int {
 enum FieldRole : unsigned {
   kInput = 1,    // typed by the user and read by Start
   kScale = 2,    // a picture or graph scale, read at every step
-  kReadout = 4,  // written by the program to show a value
+  kReadout = 4,  // written by the steps that show values (Start and Reverse write others too)
 };
 
 // How Start reads an input.

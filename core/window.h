@@ -46,6 +46,10 @@ class Window {
   virtual bool Check2() const = 0;   // "Запись"
   virtual bool Option1() const = 0;  // "при старте"
   virtual void SelectOption2() = 0;  // "при контакте"
+  // Set by a parameter file or a ready experiment, as if clicked.
+  virtual void SetCheck1(bool on) = 0;
+  virtual void SetCheck2(bool on) = 0;
+  virtual void SelectOption1() = 0;
 
   // Modal message boxes titled "Zunk2"; lines are joined by CR LF.
   virtual void Message(std::string_view text) = 0;  // OK

@@ -27,6 +27,9 @@ class HeadlessWindow : public Window {
   bool Check2() const override { return check2; }
   bool Option1() const override { return option1; }
   void SelectOption2() override { option1 = false; }
+  void SetCheck1(bool on) override { check1 = on; }
+  void SetCheck2(bool on) override { check2 = on; }
+  void SelectOption1() override { option1 = true; }
   void Message(std::string_view text) override;
   int Ask(std::string_view text) override;
   void EnableTimer(bool on) override { timerEnabled = on; }
