@@ -7,6 +7,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,8 +15,11 @@
 
 #include "core/dostep.h"
 #include "core/experiment.h"
+#include "core/fields.h"
 #include "core/numtext.h"
 #include "setup/panel.h"
+#include "setup/parameters.h"
+#include "setup/presets.h"
 #include "setup/reverse.h"
 #include "setup/start.h"
 #include "view/headless_window.h"
@@ -23,40 +27,81 @@
 
 namespace {
 
-constexpr const char* kHelp = R"(Usage: zunk2-batch [--set NAME=TEXT]... [--steps N] [--record FILE]
-                   [--answer yes|no] [--reverse-at K]... [--print-fields]
+constexpr const char* kHelpTop =
+    R"(Usage: zunk2-batch [--set NAME=TEXT | --load FILE | --save FILE | --preset ID]...
+                   [--steps N] [--record FILE] [--answer yes|no] [--reverse-at K]...
+                   [--print-fields]
+       zunk2-batch --list-presets | --help
 
 Runs one Zunk2 experiment (the impact of two balls) without a window, exactly as the main
-window would run it: the window loads with the default experiment, the --set options are
-applied in the order given, Start is pressed, and then the timer ticks, one solution step
-per tick, while the timer stays enabled.
+window would run it: the window loads with the default experiment, the options that set the
+panel (--set, --load, --save, --preset) act in the order given, Start is pressed, and then
+the timer ticks, one solution step per tick, while the timer stays enabled.
 
 Options:
-  --set NAME=TEXT   Set a control of the main window before Start. NAME is Text1 ... Text65
-                    (the field gets TEXT as if typed), Check1 ("Lorentz") or Check2 ("record
-                    to file") with TEXT 1 to tick and 0 to clear, or Option1 ("positions at
-                    the start") or Option2 ("positions at the contact") with TEXT 1 to select
-                    it (0 leaves the option buttons as they are).
+  --set NAME=TEXT   Set a control of the main window before Start. NAME is an input's name
+                    (below; the field gets TEXT as if typed, in the locale's number form),
+                    Lorentz or Record (1 or 0), Placement (start or contact); or a control's
+                    own name: Text1 ... Text65, Check1 ("Lorentz") or Check2 ("record to
+                    file") with TEXT 1 to tick and 0 to clear, Option1 ("positions at the
+                    start") or Option2 ("positions at the contact") with TEXT 1 to select it
+                    (0 leaves the option buttons as they are).
+  --load FILE       Fill the panel from a parameter file (all or nothing; the inputs it leaves
+                    out keep their texts).
+  --save FILE       Write the panel as it stands at this point to a parameter file.
+  --preset ID       Fill the panel with a ready experiment (see --list-presets).
+  --list-presets    Print the ready experiments, ID<TAB>title, one a line, and exit.
   --steps N         Run up to N ticks (default 1000, at most 1000000000).
   --record FILE     Append the records to FILE instead of zunk.dat beside the executable.
                     Records are written when the window would write them: while Check2
-                    is ticked, in steps with a graph point, at least Text57 steps apart.
+                    is ticked, in steps with a graph point, at least NFile steps apart.
   --answer yes|no   Answer to the question on the electrostatic potential energy (default
                     yes); no stops the run there.
   --reverse-at K    Press Reverse after the K-th tick (K >= 1); may be given more than once.
   --print-fields    After the run, print every text field as TextN=<text>, N = 1 ... 65.
   --help            Show this text.
 
+A parameter file is UTF-8 text, one NAME=VALUE a line, '#' starting a comment line; numbers
+are written with a decimal point whatever the locale. The inputs' names, with their fields:
+)";
+
+constexpr const char* kHelpBottom = R"(
 Every message box is written to standard error as "Zunk2: " and its text. Numbers in all
 texts use the decimal separator of the locale (LC_ALL, LC_NUMERIC, LANG), as in the window.
 On a terminal, runs longer than a second show their progress on standard error.
 
 Exit status: 0 when all N ticks ran and the timer is still enabled; 1 when the run ended
-early (Start did not start the timer, or a step stopped it); 2 for a usage error.
+early (Start did not start the timer, or a step stopped it); 2 for a usage error, a parameter
+file that cannot be loaded or saved included (one line on standard error).
 
 Example (the default experiment through the impact, with records in z.dat):
   zunk2-batch --set Check2=1 --steps 800 --record z.dat --print-fields
 )";
+
+// The help, with the names of the inputs from the field table.
+std::string Help() {
+  std::ostringstream text;
+  text << kHelpTop;
+  std::ostringstream line;
+  line << " ";
+  for (const zunk::FieldInfo& f : zunk::kFields) {
+    if ((f.roles & zunk::kInput) == 0) {
+      continue;
+    }
+    std::ostringstream item;
+    item << " " << f.name << " (Text" << f.number << "),";
+    if (line.str().size() + item.str().size() > 92) {
+      text << line.str() << "\n";
+      line.str(" ");
+      line.seekp(0, std::ios::end);
+    }
+    line << item.str();
+  }
+  text << line.str() << "\n  " << zunk::kLorentzName << " (Check1), " << zunk::kRecordName
+       << " (Check2), " << zunk::kPlacementName << " (start: Option1, contact: Option2)\n"
+       << kHelpBottom;
+  return text.str();
+}
 
 constexpr long long kMaxTicks = 1'000'000'000;
 
@@ -66,20 +111,23 @@ class UsageError : public std::runtime_error {
 };
 
 // One --set: a text field by number, a check box or an option button.
-struct Setting {
-  enum Kind { kText, kCheck1, kCheck2, kOption1, kOption2 } kind;
+// What the command line does to the panel before Start, in its order.
+struct PanelAction {
+  enum Kind { kText, kCheck1, kCheck2, kOption1, kOption2, kNamed, kLoad, kSave, kPreset } kind;
   int field = 0;
-  std::string text;
+  std::string name;  // kNamed: the input or control name
+  std::string text;  // the text or value; the file of kLoad and kSave; the preset's id
 };
 
 struct Options {
-  std::vector<Setting> settings;
+  std::vector<PanelAction> panel;
   long long steps = 1000;
   std::optional<std::string> record;
   int answer = zunk::kYes;
   std::map<long long, int> reversesAfterTick;
   bool printFields = false;
   bool help = false;
+  bool listPresets = false;
 };
 
 long long ParseCount(std::string_view option, std::string_view text, long long least) {
@@ -117,23 +165,35 @@ int TextFieldNumber(std::string_view name) {
   return 0;
 }
 
-Setting ParseSetting(std::string_view argument) {
+PanelAction ParseSetting(std::string_view argument) {
   const size_t equals = argument.find('=');
   if (equals == std::string_view::npos) {
     throw UsageError("--set needs NAME=TEXT, not '" + std::string(argument) + "'");
   }
   const std::string_view name = argument.substr(0, equals);
-  Setting s{Setting::kText, 0, std::string(argument.substr(equals + 1))};
+  PanelAction s{PanelAction::kText, 0, "", std::string(argument.substr(equals + 1))};
   if (const int field = TextFieldNumber(name); field != 0) {
     s.field = field;
     return s;
   }
   if (name == "Check1" || name == "Check2") {
-    s.kind = name == "Check1" ? Setting::kCheck1 : Setting::kCheck2;
+    s.kind = name == "Check1" ? PanelAction::kCheck1 : PanelAction::kCheck2;
   } else if (name == "Option1" || name == "Option2") {
-    s.kind = name == "Option1" ? Setting::kOption1 : Setting::kOption2;
+    s.kind = name == "Option1" ? PanelAction::kOption1 : PanelAction::kOption2;
   } else {
-    throw UsageError("unknown control '" + std::string(name) + "'");
+    // A name of the parameter files; its value is checked as the control's is, a field's text
+    // is typed as it stands.
+    zunk::HeadlessWindow probe;
+    try {
+      if (!zunk::ApplyNamed(name, s.text, probe)) {
+        throw UsageError("unknown control or name '" + std::string(name) + "'");
+      }
+    } catch (const zunk::ParameterError& error) {
+      throw UsageError(error.what());
+    }
+    s.kind = PanelAction::kNamed;
+    s.name = std::string(name);
+    return s;
   }
   if (s.text != "0" && s.text != "1") {
     throw UsageError(std::string(name) + " takes 0 or 1, not '" + s.text + "'");
@@ -153,8 +213,13 @@ Options ParseArguments(int argc, char** argv) {
       o.printFields = true;
       continue;
     }
+    if (option == "--list-presets") {
+      o.listPresets = true;
+      continue;
+    }
     if (option != "--set" && option != "--steps" && option != "--record" && option != "--answer" &&
-        option != "--reverse-at") {
+        option != "--reverse-at" && option != "--load" && option != "--save" &&
+        option != "--preset") {
       throw UsageError("unknown option '" + std::string(option) + "'");
     }
     if (i + 1 == argc) {
@@ -162,7 +227,16 @@ Options ParseArguments(int argc, char** argv) {
     }
     const std::string_view value = argv[++i];
     if (option == "--set") {
-      o.settings.push_back(ParseSetting(value));
+      o.panel.push_back(ParseSetting(value));
+    } else if (option == "--load" || option == "--save") {
+      o.panel.push_back({option == "--load" ? PanelAction::kLoad : PanelAction::kSave, 0, "",
+                         std::string(value)});
+    } else if (option == "--preset") {
+      if (zunk::PresetWithId(value) == nullptr) {
+        throw UsageError("no ready experiment '" + std::string(value) +
+                         "' (see zunk2-batch --list-presets)");
+      }
+      o.panel.push_back({PanelAction::kPreset, 0, "", std::string(value)});
     } else if (option == "--steps") {
       o.steps = ParseCount(option, value, 0);
     } else if (option == "--record") {
@@ -179,32 +253,44 @@ Options ParseArguments(int argc, char** argv) {
   return o;
 }
 
-void Apply(const Setting& s, zunk::HeadlessWindow& w) {
+// Throws zunk::ParameterError for a file that cannot be loaded or saved.
+void Apply(const PanelAction& s, zunk::HeadlessWindow& w) {
   const bool on = s.text == "1";
   switch (s.kind) {
-    case Setting::kText:
+    case PanelAction::kText:
       w.SetText(s.field, s.text);
       break;
-    case Setting::kCheck1:
+    case PanelAction::kCheck1:
       w.check1 = on;
       break;
-    case Setting::kCheck2:
+    case PanelAction::kCheck2:
       w.check2 = on;
       break;
-    case Setting::kOption1:
+    case PanelAction::kOption1:
       if (on) {
         w.option1 = true;
       }
       break;
-    case Setting::kOption2:
+    case PanelAction::kOption2:
       if (on) {
         w.SelectOption2();
       }
       break;
+    case PanelAction::kNamed:
+      zunk::ApplyNamed(s.name, s.text, w);
+      break;
+    case PanelAction::kLoad:
+      zunk::LoadParameterFile(s.text, w);
+      break;
+    case PanelAction::kSave:
+      zunk::SaveParameterFile(s.text, w);
+      break;
+    case PanelAction::kPreset:
+      zunk::ApplyPreset(*zunk::PresetWithId(s.text), w);
+      break;
   }
 }
 
-// A progress line on a terminal, once the run has taken more than a second.
 class Progress {
  public:
   explicit Progress(long long total)
@@ -266,7 +352,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (o.help) {
-    std::fputs(kHelp, stdout);
+    std::fputs(Help().c_str(), stdout);
+    return 0;
+  }
+  if (o.listPresets) {
+    for (const zunk::Preset& p : zunk::Presets()) {
+      std::printf("%s\t%s\n", p.id, p.title);
+    }
     return 0;
   }
 
@@ -282,8 +374,13 @@ int main(int argc, char** argv) {
   const std::string recordFile = o.record ? *o.record : zunk::DefaultRecordFile();
 
   zunk::LoadForm(e, w);
-  for (const Setting& s : o.settings) {
-    Apply(s, w);
+  try {
+    for (const PanelAction& s : o.panel) {
+      Apply(s, w);
+    }
+  } catch (const zunk::ParameterError& error) {
+    std::fprintf(stderr, "zunk2-batch: %s\n", error.what());
+    return 2;
   }
   zunk::StartExperiment(e, w);
   long long ticks = 0;
