@@ -2,11 +2,19 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QVBoxLayout>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +29,7 @@
 #include "core/dostep.h"
 #include "core/fields.h"
 #include "setup/panel.h"
+#include "setup/parameters.h"
 #include "setup/reverse.h"
 #include "setup/start.h"
 #include "view/graph.h"
@@ -31,6 +40,9 @@
 namespace zunk {
 
 namespace {
+
+const QString kParametersFolderKey = "parameters/folder";
+const QString kParametersFilter = "Параметры Zunk2 (*.zunk)";
 
 // The screen follows the drawings at the display's pace, and a step never waits for it. Repainting
 // every field takes a few milliseconds, long enough for the 1 ms timer to drop ticks, so the texts
@@ -62,9 +74,6 @@ Form1::Form1(QWidget* parent)
   setWindowTitle("Zunk23");
   setWindowIcon(AppIcon());
   setFont(FormFont(logicalDpiY()));
-  resize(TwipsToPixels(kForm1Box.width, logicalDpiX()),
-         TwipsToPixels(kForm1Box.height, logicalDpiY()));
-  setWindowState(Qt::WindowMaximized);
 
   refresh_->setSingleShot(true);
   refresh_->setInterval(kRefreshMs);
@@ -76,6 +85,9 @@ Form1::Form1(QWidget* parent)
   connect(timer1_, &QTimer::timeout, this, &Form1::Timer1Tick);
 
   CreateControls();
+  resize(TwipsToPixels(kForm1Box.width, logicalDpiX()),
+         TwipsToPixels(kForm1Box.height, logicalDpiY()));
+  setWindowState(Qt::WindowMaximized);
   ConnectCommands();
   LoadForm(e_, *this);
 }
@@ -86,6 +98,15 @@ Form1::~Form1() {
 
 void Form1::CreateControls() {
   const double dpiX = logicalDpiX(), dpiY = logicalDpiY();
+  // The controls lie on a panel of the form's size in twips, below the menu bar.
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(CreateMenuBar());
+  panel_ = new QWidget(this);
+  panel_->setObjectName("Panel");
+  layout->addWidget(panel_, 0, Qt::AlignLeft | Qt::AlignTop);
+  QWidget* const on = panel_;
   FrameBox* frame = nullptr;
   for (const Control& c : Form1Controls()) {
     const QRect rect = TwipsRect(c.left, c.top, c.width, c.height, dpiX, dpiY);
@@ -93,11 +114,11 @@ void Form1::CreateControls() {
     QWidget* widget = nullptr;
     switch (c.kind) {
       case ControlKind::kLabel:
-        widget = new QLabel(caption, this);
+        widget = new QLabel(caption, on);
         break;
       case ControlKind::kText: {
         const int n = std::atoi(c.name + std::strlen("Text"));
-        auto* field = new QLineEdit(QString::fromUtf8(c.name), this);
+        auto* field = new QLineEdit(QString::fromUtf8(c.name), on);
         texts_[n] = c.name;
         fields_[n] = field;
         connect(field, &QLineEdit::textEdited, this, [this, n](const QString& text) {
@@ -108,19 +129,19 @@ void Form1::CreateControls() {
         break;
       }
       case ControlKind::kButton:
-        widget = new QPushButton(caption, this);
+        widget = new QPushButton(caption, on);
         break;
       case ControlKind::kWrappingButton:
-        widget = new WrappingButton(caption, this);
+        widget = new WrappingButton(caption, on);
         break;
       case ControlKind::kCheck: {
-        auto* box = new QCheckBox(caption, this);
+        auto* box = new QCheckBox(caption, on);
         (std::strcmp(c.name, "Check1") == 0 ? check1_ : check2_) = box;
         widget = box;
         break;
       }
       case ControlKind::kFrame:
-        frame = new FrameBox(caption, this);
+        frame = new FrameBox(caption, on);
         widget = frame;
         break;
       case ControlKind::kOption: {
@@ -139,9 +160,92 @@ void Form1::CreateControls() {
     return TwipsRect(b.left, b.top, b.width, b.height, dpiX, dpiY);
   };
   const auto changed = [this] { ScheduleRefresh(); };
-  picture1_ = new PictureBox("Picture1", pictureRect(kPicture1Box), QPalette::Base, changed, this);
-  picture2_ = new PictureBox("Picture2", pictureRect(kPicture2Box), QPalette::HighlightedText,
-                             changed, this);
+  picture1_ = new PictureBox("Picture1", pictureRect(kPicture1Box), QPalette::Base, changed, on);
+  picture2_ =
+      new PictureBox("Picture2", pictureRect(kPicture2Box), QPalette::HighlightedText, changed, on);
+  // The panel holds every control and both pictures, whatever the size of the window.
+  panel_->setFixedSize(panel_->childrenRect().right() + 1, panel_->childrenRect().bottom() + 1);
+}
+
+QMenuBar* Form1::CreateMenuBar() {
+  auto* bar = new QMenuBar(this);
+  bar->setObjectName("MenuBar");
+  QMenu* file = bar->addMenu("Файл");
+  file->setObjectName("FileMenu");
+  const auto add = [](QMenu* menu, const char* name, const char* text, QKeySequence keys) {
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    action->setObjectName(name);
+    action->setShortcut(keys);
+    return action;
+  };
+  connect(add(file, "OpenParameters", "Открыть параметры…", QKeySequence::Open),
+          &QAction::triggered, this, [this] { OpenParametersDialog(); });
+  connect(add(file, "SaveParameters", "Сохранить параметры…", QKeySequence::Save),
+          &QAction::triggered, this, [this] { SaveParametersDialog(); });
+  file->addSeparator();
+  connect(add(file, "Exit", "Выход", QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered, this,
+          &Form1::ExitProgram);
+
+  QMenu* presets = bar->addMenu("Примеры");
+  presets->setObjectName("PresetsMenu");
+  presets->setToolTipsVisible(true);
+  for (const Preset& p : Presets()) {
+    QAction* action = presets->addAction(QString::fromUtf8(p.title));
+    action->setObjectName(QString::fromUtf8(p.id));
+    action->setToolTip(QString::fromUtf8(p.description));
+    action->setStatusTip(QString::fromUtf8(p.description));
+    connect(action, &QAction::triggered, this, [this, &p] { ChoosePreset(p); });
+  }
+
+  QMenu* help = bar->addMenu("Справка");
+  help->setObjectName("HelpMenu");
+  connect(add(help, "About", "About", QKeySequence(Qt::Key_F1)), &QAction::triggered, this,
+          &Form1::ShowAbout);
+  return bar;
+}
+
+QString Form1::ParametersFolder() const {
+  const QString folder = QSettings("Zunk2", "zunk2").value(kParametersFolderKey).toString();
+  return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+void Form1::RememberParametersFolder(const QString& file) {
+  QSettings("Zunk2", "zunk2").setValue(kParametersFolderKey, QFileInfo(file).absolutePath());
+}
+
+void Form1::OpenParametersDialog() {
+  const QString file = QFileDialog::getOpenFileName(this, "Открыть параметры", ParametersFolder(),
+                                                    kParametersFilter);
+  if (!file.isEmpty()) {
+    RememberParametersFolder(file);
+    OpenParameters(file.toStdString());
+  }
+}
+
+void Form1::SaveParametersDialog() {
+  QString file = QFileDialog::getSaveFileName(this, "Сохранить параметры", ParametersFolder(),
+                                              kParametersFilter);
+  if (file.isEmpty()) {
+    return;
+  }
+  if (QFileInfo(file).suffix().isEmpty()) {
+    file += ".zunk";
+  }
+  RememberParametersFolder(file);
+  SaveParameters(file.toStdString());
+}
+
+bool Form1::OpenParameters(const std::string& path) {
+  return zunk::OpenParameters(path, *this);
+}
+
+bool Form1::SaveParameters(const std::string& path) {
+  return zunk::SaveParameters(path, *this);
+}
+
+void Form1::ChoosePreset(const Preset& preset) {
+  StopExperiment();
+  ApplyPreset(preset, *this);
 }
 
 void Form1::ConnectCommands() {
@@ -159,7 +263,7 @@ void Form1::ConnectCommands() {
       {"Command11", &Form1::ReverseExperiment},
   };
   for (const auto& [name, handler] : commands) {
-    auto* button = findChild<QPushButton*>(name, Qt::FindDirectChildrenOnly);
+    auto* button = panel_->findChild<QPushButton*>(name, Qt::FindDirectChildrenOnly);
     connect(button, &QPushButton::clicked, this, handler);
   }
 }
@@ -233,6 +337,15 @@ bool Form1::Option1() const {
 }
 void Form1::SelectOption2() {
   option2_->setChecked(true);
+}
+void Form1::SetCheck1(bool on) {
+  check1_->setChecked(on);
+}
+void Form1::SetCheck2(bool on) {
+  check2_->setChecked(on);
+}
+void Form1::SelectOption1() {
+  option1_->setChecked(true);
 }
 
 void Form1::Message(std::string_view text) {

@@ -12,8 +12,10 @@
 
 #include "core/experiment.h"
 #include "core/window.h"
+#include "setup/presets.h"
 
 class QCheckBox;
+class QMenuBar;
 class QLineEdit;
 class QRadioButton;
 
@@ -36,6 +38,9 @@ class Form1 : public QWidget, public Window {
   bool Check2() const override;
   bool Option1() const override;
   void SelectOption2() override;
+  void SetCheck1(bool on) override;
+  void SetCheck2(bool on) override;
+  void SelectOption1() override;
   void Message(std::string_view text) override;
   int Ask(std::string_view text) override;
   void EnableTimer(bool on) override;
@@ -57,6 +62,12 @@ class Form1 : public QWidget, public Window {
   void OneStep();             // Command10
   void ReverseExperiment();   // Command11
 
+  // The menu's parameter files without the file dialogs: a message box tells what failed.
+  bool OpenParameters(const std::string& path);
+  bool SaveParameters(const std::string& path);
+  // A ready experiment from the menu: the run stops, as Stop would, and the panel is filled.
+  void ChoosePreset(const Preset& preset);
+
   const Experiment& Record() const { return e_; }
   // The About window while it is open, otherwise null.
   Form2* AboutWindow() const;
@@ -66,6 +77,12 @@ class Form1 : public QWidget, public Window {
 
  private:
   void CreateControls();
+  QMenuBar* CreateMenuBar();
+  void OpenParametersDialog();
+  void SaveParametersDialog();
+  // The folder of the last parameter file opened or saved, kept across runs.
+  QString ParametersFolder() const;
+  void RememberParametersFolder(const QString& file);
   void ConnectCommands();
   void Timer1Tick();
   // Runs one event procedure on the record, unless another is still in progress: a tick that
@@ -93,6 +110,7 @@ class Form1 : public QWidget, public Window {
   QCheckBox* check2_ = nullptr;
   QRadioButton* option1_ = nullptr;
   QRadioButton* option2_ = nullptr;
+  QWidget* panel_ = nullptr;
   PictureBox* picture1_ = nullptr;
   PictureBox* picture2_ = nullptr;
   QPointer<Form2> about_;

@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "app_test_support.h"
+#include "core/fields.h"
 
 namespace zunk {
 
@@ -131,14 +132,16 @@ class LayoutTest : public QObject {
       QVERIFY(!field->isReadOnly() && field->isEnabled() && field->isVisible());
     }
     // Fields the load leaves alone, and loaded defaults.
-    for (const int n : {29, 30, 31, 50, 51, 52, 58, 60, 62, 65}) {
-      QCOMPARE(form.Text(n), QString("Text%1").arg(n).toStdString());
-      QCOMPARE(form.findChild<QLineEdit*>(QString("Text%1").arg(n))->text(),
-               QString("Text%1").arg(n));
+    for (const FieldInfo& f : kFields) {
+      if (!f.initial) {
+        const QString name = QString("Text%1").arg(f.number);
+        QCOMPARE(form.Text(f.number), name.toStdString());
+        QCOMPARE(form.findChild<QLineEdit*>(name)->text(), name);
+      }
     }
-    QCOMPARE(form.Text(1), std::string("1"));
-    QCOMPARE(form.Text(22), std::string("-19"));
-    QCOMPARE(form.Text(56), std::string("10"));
+    QCOMPARE(form.Text(kM10), std::string("1"));
+    QCOMPARE(form.Text(kQExp), std::string("-19"));
+    QCOMPARE(form.Text(kNPic), std::string("10"));
     QTRY_COMPARE(form.findChild<QLineEdit*>("Text61")->text(), QString("100"));
   }
 
@@ -176,7 +179,8 @@ class LayoutTest : public QObject {
     for (QLineEdit* field : form.findChildren<QLineEdit*>()) {
       QVERIFY(field->fontMetrics().height() + 4 <= field->height());
     }
-    for (QWidget* w : form.findChildren<QWidget*>()) {
+    // The controls of the panel; the menu bar keeps hidden parts of its own.
+    for (QWidget* w : form.findChild<QWidget*>("Panel")->findChildren<QWidget*>()) {
       QVERIFY2(w->isEnabled() && w->isVisible(), qPrintable(w->objectName()));
     }
   }
