@@ -22,6 +22,9 @@
 #include "core/fields.h"
 #include "core/numtext.h"
 #include "setup/panel.h"
+#include "setup/parameters.h"
+#include "setup/presets.h"
+#include "view/headless_window.h"
 
 extern char** environ;
 
@@ -243,11 +246,86 @@ TEST_F(BatchTest, HelpDescribesEveryOptionWithAnExample) {
   const Result r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* s :
-       {"Usage: zunk2-batch", "--set NAME=TEXT", "--steps N", "--record FILE", "--answer yes|no",
-        "--reverse-at K", "--print-fields", "Exit status", "Example"}) {
+  for (const char* s : {"Usage: zunk2-batch", "--set NAME=TEXT", "--steps N", "--record FILE",
+                        "--answer yes|no", "--reverse-at K", "--print-fields", "--load FILE",
+                        "--save FILE", "--preset ID", "--list-presets", "Lorentz (Check1)",
+                        "Record (Check2)", "Placement", "Exit status", "Example"}) {
     EXPECT_NE(r.out.find(s), std::string::npos) << s;
   }
+  for (const FieldInfo& f : kFields) {
+    if ((f.roles & kInput) != 0) {
+      const std::string named =
+          " " + std::string(f.name) + " (Text" + std::to_string(f.number) + ")";
+      EXPECT_NE(r.out.find(named), std::string::npos) << named;
+    }
+  }
+}
+
+// The options that set the panel act in their order: a file, one value changed by name, the
+// panel saved; the saved file holds the file's values but that one.
+TEST_F(BatchTest, PanelOptionsActInCommandLineOrder) {
+  const fs::path a = folder_ / "a.zunk", b = folder_ / "b.zunk";
+  std::ofstream(a) << "# from a teacher\nVX1=3\nVY2=-4\nPlacement=start\nLorentz=1\n";
+  const Result r = Run({"--set", "VY1=7", "--load", a.string(), "--set", "VX1=2,5", "--save",
+                        b.string(), "--set", "Text8=9", "--steps", "0", "--print-fields"},
+                       "ru_RU.UTF-8");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Printed(r.out, kVX1), "2,5");
+  EXPECT_EQ(Printed(r.out, kVY2), "-4");
+  EXPECT_EQ(Printed(r.out, kVY1), "9");  // after the save
+  const std::string saved = Slurp(b);
+  for (const char* line : {"\nVX1=2.5\n", "\nVY1=7\n", "\nVY2=-4\n", "\nq1=3.2\n", "\nLorentz=1\n",
+                           "\nRecord=0\n", "\nPlacement=start\n"}) {
+    EXPECT_NE(saved.find(line), std::string::npos) << line << " in " << saved;
+  }
+}
+
+TEST_F(BatchTest, ABadParameterFileIsAUsageErrorNamingFileLineAndReason) {
+  const fs::path bad = folder_ / "bad.zunk";
+  std::ofstream(bad) << "m10=2\nVX1=fast\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--load", bad.string()},
+       "zunk2-batch: " + bad.string() + ":2: «fast» - не число (VX1, число пишется с точкой)\n"},
+      {{"--load", (folder_ / "none.zunk").string()},
+       "zunk2-batch: " + (folder_ / "none.zunk").string() + ": нет такого файла или папки\n"},
+      {{"--set", "dt=abc", "--save", (folder_ / "c.zunk").string()},
+       "zunk2-batch: поле dt (Text54): «abc» - не число\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "c.zunk"));
+}
+
+TEST_F(BatchTest, ListPresetsPrintsEachIdAndTitleAndAPresetFillsThePanel) {
+  const Result list = Run({"--list-presets"});
+  EXPECT_EQ(list.status, 0);
+  std::string expected;
+  for (const Preset& p : Presets()) {
+    expected += std::string(p.id) + "\t" + p.title + "\n";
+  }
+  EXPECT_EQ(list.out, expected);
+
+  const Preset& first = Presets().front();
+  const Result one =
+      Run({"--preset", first.id, "--steps", "0", "--save", (folder_ / "p.zunk").string()});
+  EXPECT_EQ(one.status, 0) << one.err;
+  HeadlessWindow w;
+  Experiment e;
+  LoadForm(e, w);
+  ApplyPreset(first, w);
+  EXPECT_EQ(Slurp(folder_ / "p.zunk"), ParameterText(w));
+
+  const Result unknown = Run({"--preset", "no-such-experiment"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err,
+            "zunk2-batch: no ready experiment 'no-such-experiment' (see zunk2-batch --help)\n");
 }
 
 TEST_F(BatchTest, PrintFieldsPrintsAllSixtyFiveInOrder) {

@@ -233,8 +233,7 @@ Options ParseArguments(int argc, char** argv) {
                          std::string(value)});
     } else if (option == "--preset") {
       if (zunk::PresetWithId(value) == nullptr) {
-        throw UsageError("no ready experiment '" + std::string(value) +
-                         "' (see zunk2-batch --list-presets)");
+        throw UsageError("no ready experiment '" + std::string(value) + "'");
       }
       o.panel.push_back({PanelAction::kPreset, 0, "", std::string(value)});
     } else if (option == "--steps") {
