@@ -8,6 +8,7 @@
 #include "core/contact.h"
 #include "core/fast_mechanics.h"
 #include "core/fields.h"
+#include "core/files.h"
 #include "core/numtext.h"
 #include "core/runge_kutta.h"
 #include "view/graph.h"
@@ -72,7 +73,7 @@ double ReadScale(const Window& w, Field field) {
   return c.value;
 }
 
-void ShowFailure(Experiment& e, Window& w, int region) {
+void ShowFailure(Experiment& e, Window& w, int region, const std::exception& cause) {
   switch (region) {
     case kSolving:
       w.Message(kSolutionErrorMessage);
@@ -85,7 +86,12 @@ void ShowFailure(Experiment& e, Window& w, int region) {
       w.Message(e.Rec);
       break;
     default:
-      w.Message(kFileErrorMessage);
+      // Where the record should have gone and why it could not, on a line of its own.
+      if (const auto* file = dynamic_cast<const FileError*>(&cause); file != nullptr) {
+        w.Message(std::string(kFileErrorMessage) + "\r\n" + file->what());
+      } else {
+        w.Message(kFileErrorMessage);
+      }
       break;
   }
 }
@@ -142,8 +148,8 @@ void DoStep(Experiment& e, Window& w, const std::string& recordFile) {
     e.nFile = e.nFile + 1LL;
     e.EqLast = e.Eq;
     w.SetTimerInterval(e.interval);
-  } catch (const std::exception&) {
-    ShowFailure(e, w, region);
+  } catch (const std::exception& cause) {
+    ShowFailure(e, w, region, cause);
     w.EnableTimer(false);
   }
 }

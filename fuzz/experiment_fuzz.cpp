@@ -46,7 +46,8 @@ bool IsStepMessage(const std::string& m) {
       return true;
     }
   }
-  return false;
+  // A record that cannot be written says where and why on a second line.
+  return m.starts_with(std::string(zunk::kFileErrorMessage) + "\r\n");
 }
 
 std::vector<std::string_view> Lines(std::string_view text) {

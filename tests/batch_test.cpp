@@ -193,16 +193,19 @@ TEST_F(BatchTest, RecordFileThatTakesNothingStopsTheRunWithTheFileMessage) {
   const fs::path fifo = folder_ / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string fileMessage = std::string("Zunk2: ") + kFileErrorMessage + "\n";
-  for (const auto& [what, file, to] :
-       {std::tuple{"a FIFO without a reader", fifo.string(), Out::kFile},
+  // A FIFO is opened without waiting for a reader and refused when it has none; the pipe's
+  // write fails with EPIPE instead of SIGPIPE ending the program.
+  for (const auto& [what, file, to, reason] :
+       {std::tuple{"a FIFO without a reader", fifo.string(), Out::kFile,
+                   "из этого канала никто не читает"},
         std::tuple{"standard output, a pipe whose reader has gone", std::string("/dev/stdout"),
-                   Out::kClosedPipe}}) {
+                   Out::kClosedPipe, "читавший из канала закрыл его"}}) {
     SCOPED_TRACE(what);
     const Result r =
         Run({"--set", "Check2=1", "--set", "Text57=1", "--steps", "50", "--record", file},
             "C.UTF-8", to);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fileMessage);
+    EXPECT_EQ(r.err, fileMessage + file + ": " + reason + "\n");
   }
 }
 

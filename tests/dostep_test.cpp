@@ -280,7 +280,8 @@ TEST_F(StepTest, RecordFileErrorStopsTheStepAndTheNextRecordComesNFileStepsLater
   ASSERT_EQ(Run(10), 10);
   const double t = e_.T;
   Step();
-  EXPECT_EQ(w_.messages, std::vector<std::string>{kFileErrorMessage});
+  EXPECT_EQ(w_.messages, std::vector<std::string>{std::string(kFileErrorMessage) + "\r\n" +
+                                                  recordFile_ + ": нет такого файла или папки"});
   EXPECT_FALSE(w_.timerEnabled);
   EXPECT_EQ(e_.T, t);
   EXPECT_EQ(e_.nFile, 0);

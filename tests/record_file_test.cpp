@@ -240,6 +240,7 @@ struct Cause {
   void (*make)(const fs::path& folder);
   void (*remove)(const fs::path& folder);
   fs::path (*path)(const fs::path& folder);
+  const char* (*reason)();  // the second line of the message, after the path
 };
 
 constexpr const char* kKept = "T= 1    Alfa= 0\r\n";  // whatever the file held before
@@ -248,7 +249,8 @@ const Cause kCauses[] = {
     {"a full device",
      [](const fs::path& folder) { fs::create_symlink("/dev/full", folder / "zunk.dat"); },
      [](const fs::path& folder) { fs::remove(folder / "zunk.dat"); },
-     [](const fs::path& folder) { return folder / "zunk.dat"; }},
+     [](const fs::path& folder) { return folder / "zunk.dat"; },
+     [] { return "на диске нет места"; }},
     {"a file with room for part of a record",
      [](const fs::path& folder) {
        std::ofstream(folder / "zunk.dat", std::ios::binary) << kKept;
@@ -262,7 +264,8 @@ const Cause kCauses[] = {
        setrlimit(RLIMIT_FSIZE, &limit);
        signal(SIGXFSZ, SIG_DFL);
      },
-     [](const fs::path& folder) { return folder / "zunk.dat"; }},
+     [](const fs::path& folder) { return folder / "zunk.dat"; },
+     [] { return "файл слишком велик"; }},
     {"a folder that cannot be written",
      [](const fs::path& folder) {
        if (geteuid() == 0) {
@@ -281,7 +284,8 @@ const Cause kCauses[] = {
          fs::permissions(folder / "records", fs::perms::owner_all);
        }
      },
-     [](const fs::path& folder) { return folder / "records" / "zunk.dat"; }},
+     [](const fs::path& folder) { return folder / "records" / "zunk.dat"; },
+     [] { return geteuid() == 0 ? "часть пути - не папка" : "нет доступа"; }},
 };
 
 TEST_F(RecordFile, AFailedRecordStopsTheRunLeavesTheFileAndContinueRecordsAgain) {
@@ -298,7 +302,9 @@ TEST_F(RecordFile, AFailedRecordStopsTheRunLeavesTheFileAndContinueRecordsAgain)
     ASSERT_EQ(run.Ticks(10), 10);
     const double T = run.e.T;
     ASSERT_EQ(run.Ticks(10), 1);  // the first record falls due in step 11, and fails
-    EXPECT_EQ(run.w.messages, std::vector<std::string>{kFileErrorMessage});
+    // The message, then where and why.
+    EXPECT_EQ(run.w.messages, std::vector<std::string>{std::string(kFileErrorMessage) + "\r\n" +
+                                                       file.string() + ": " + c.reason()});
     EXPECT_FALSE(run.w.timerEnabled);
     EXPECT_EQ(run.e.T, T);  // the failed step did not complete
     EXPECT_EQ(run.e.nFile, 0);
@@ -399,7 +405,8 @@ TEST_F(RecordFile, RecordersSharingAFullFileKeepEachOthersRecords) {
   for (int k = 1; k <= kRecorders; ++k) {
     SCOPED_TRACE(testing::Message() << "recorder " << k);
     EXPECT_EQ(Contents(folder_ / ("err" + std::to_string(k))),
-              std::string("Zunk2: ") + kFileErrorMessage + "\n");
+              std::string("Zunk2: ") + kFileErrorMessage + "\n" + file.string() +
+                  ": файл слишком велик\n");
     // The readouts of the failed step show its time.
     const std::string out = Contents(folder_ / ("out" + std::to_string(k)));
     const size_t at = out.find("Text60=");
@@ -469,7 +476,9 @@ TEST_F(RecordFile, APipeTakesRecordsWhileItIsReadAndFailsWhenItIsNot) {
       });
     }
     EXPECT_LT(run.Ticks(100), 100);
-    EXPECT_EQ(run.w.messages, std::vector<std::string>{kFileErrorMessage});
+    const char* reason = readerLeaves ? "читавший из канала закрыл его" : "из канала не читают";
+    EXPECT_EQ(run.w.messages, std::vector<std::string>{std::string(kFileErrorMessage) + "\r\n" +
+                                                       fifo.string() + ": " + reason});
     EXPECT_FALSE(run.w.timerEnabled);
     if (readerLeaves) {
       leaving.join();
