@@ -155,6 +155,8 @@ void Form1::CreateControls() {
     widget->setGeometry(rect);
   }
   option2_->setChecked(true);
+  check2_->setToolTip(QString::fromUtf8("Записи идут в файл ") +
+                      QString::fromStdString(recordFile_));
 
   const auto pictureRect = [&](const TwipsBox& b) {
     return TwipsRect(b.left, b.top, b.width, b.height, dpiX, dpiY);
@@ -420,7 +422,7 @@ void Form1::ClearPictures() {
 void Form1::ShowAbout() {
   // A closed About window is already on its way out; the next opening builds a new one.
   if (about_ == nullptr || about_->isHidden()) {
-    about_ = new Form2(font());
+    about_ = new Form2(font(), recordFile_);
   }
   about_->setWindowState(about_->windowState() & ~Qt::WindowMinimized);
   about_->show();

@@ -14,7 +14,8 @@ class Form2 : public QWidget {
  public:
   // A window of its own, not owned by the main window, so that it may outlive it; it deletes
   // itself when closed. The Load event builds the help text.
-  explicit Form2(const QFont& font);
+  // `recordFile` is where the records go; the window names it below the help text.
+  Form2(const QFont& font, const std::string& recordFile);
 
   // The text as built, lines joined by CR LF.
   const std::string& HelpText() const { return helpText_; }

@@ -7,10 +7,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/checked.h"
 #include "core/numtext.h"
@@ -83,7 +85,37 @@ TEST(RecordFile, LiesBesideTheProgram) {
   const fs::path file = DefaultRecordFile();
   EXPECT_TRUE(file.is_absolute());
   EXPECT_EQ(file.filename(), "zunk.dat");
-  EXPECT_TRUE(fs::exists(file.parent_path() / "record_test"));
+  EXPECT_TRUE(fs::exists(file.parent_path() / "record_test"));  // the build folder can be written
+}
+
+// Installed where the user cannot write, the program keeps its records among the user's
+// documents, in a folder of its own made when needed.
+TEST(RecordFile, GoesToTheDocumentsWhenTheProgramsFolderCannotBeWritten) {
+  char name[] = "/tmp/zunk-home-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  const fs::path home = name;
+  const std::string oldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);  // no user-dirs.dirs: ~/Documents
+  std::vector<fs::path> unwritable = {home / "no-such-folder"};
+  if (geteuid() != 0) {  // permissions do not bind root
+    fs::create_directory(home / "read-only");
+    fs::permissions(home / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+    unwritable.push_back(home / "read-only");
+  }
+  for (const fs::path& folder : unwritable) {
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(RecordFileFor(folder), (home / "Documents" / "Zunk2" / "zunk.dat").string());
+    EXPECT_TRUE(fs::is_directory(home / "Documents" / "Zunk2"));
+  }
+  EXPECT_EQ(RecordFileFor(home), (home / "zunk.dat").string());
+  setenv("HOME", oldHome.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  fs::permissions(home, fs::perms::owner_all);
+  if (fs::exists(home / "read-only")) {
+    fs::permissions(home / "read-only", fs::perms::owner_all);
+  }
+  fs::remove_all(home);
 }
 
 std::string Contents(const fs::path& file) {

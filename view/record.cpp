@@ -1,5 +1,10 @@
 #include "view/record.h"
 
+#include <unistd.h>
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QString>
 #include <filesystem>
 #include <system_error>
 
@@ -18,13 +23,27 @@ std::string Pair(const char* key, double value) {
 
 }  // namespace
 
+std::string RecordFileFor(const std::filesystem::path& programFolder) {
+  // An unpacked program keeps its records beside it; an installed one, whose folder the user
+  // cannot write, keeps them among the user's documents.
+  if (!programFolder.empty() && ::access(programFolder.c_str(), W_OK | X_OK) == 0) {
+    return (programFolder / "zunk.dat").string();
+  }
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) {
+    documents = QDir::homePath();
+  }
+  const std::filesystem::path folder = std::filesystem::path(documents.toStdString()) / "Zunk2";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);  // a failure shows at the first record
+  return (folder / "zunk.dat").string();
+}
+
 std::string DefaultRecordFile() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
-  if (error) {
-    return "zunk.dat";  // without /proc the program cannot know its folder: the current one
-  }
-  return (program.parent_path() / "zunk.dat").string();
+  // Without /proc the program cannot know its folder.
+  return RecordFileFor(error ? std::filesystem::path() : program.parent_path());
 }
 
 void BuildRecord(Experiment& e) {

@@ -1,13 +1,17 @@
 // The record file: four lines per record, appended with its own open, write and close.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "core/experiment.h"
 
 namespace zunk {
 
-// "zunk.dat" in the folder of the running executable.
+// "zunk.dat" in the program's folder when that folder can be written, otherwise in the folder
+// Zunk2 of the user's documents (created when needed).
+std::string RecordFileFor(const std::filesystem::path& programFolder);
+// The record file of the running executable.
 std::string DefaultRecordFile();
 
 // The record text of the current step into Rec (the previous content is discarded).

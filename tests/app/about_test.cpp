@@ -1,10 +1,12 @@
 // The About window: one at a time, rebuilt after each close, its help text, and its life
 // beside the main window.
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
 #include "app/form2.h"
 #include "app_test_support.h"
+#include "view/record.h"
 
 namespace zunk {
 
@@ -114,12 +116,18 @@ class AboutTest : public QObject {
     Form2* again = form.AboutWindow();
     QVERIFY(again != nullptr);
     QCOMPARE(Text1(again)->verticalScrollBar()->value(), 0);
+    // The help text, then where the records go.
     QCOMPARE(Text1(again)->toPlainText(),
-             QString::fromStdString(again->HelpText()).replace("\r\n", "\n"));
+             QString::fromStdString(again->HelpText()).replace("\r\n", "\n") +
+                 QString::fromUtf8("\n\nЗаписи (флажок «Запись») идут в файл ") +
+                 QString::fromStdString(DefaultRecordFile()));
+    QCOMPARE(
+        form.findChild<QCheckBox*>("Check2")->toolTip(),
+        QString::fromUtf8("Записи идут в файл ") + QString::fromStdString(DefaultRecordFile()));
   }
 
   void TheHelpTextHoldsTheQuotedPiecesInOrder() {
-    Form2 about(QApplication::font());
+    Form2 about(QApplication::font(), "/records/zunk.dat");
     const std::string& text = about.HelpText();
     QVERIFY(text.starts_with("    ") && text[4] != ' ');
     QVERIFY(!text.ends_with("\n") && !text.ends_with("\r"));
@@ -142,7 +150,7 @@ class AboutTest : public QObject {
   }
 
   void TheAboutWindowHasItsPlaceAndControls() {
-    Form2 about(QApplication::font());
+    Form2 about(QApplication::font(), "/records/zunk.dat");
     if (about.logicalDpiX() != 96 || about.logicalDpiY() != 96) {
       QSKIP("the places are pixels at 96 dpi");
     }
