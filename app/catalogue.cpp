@@ -20,7 +20,7 @@ constexpr Control L(const char* name, const char* caption, int left, int top, in
 // The label beside a text field, with the field's label.
 constexpr Control L(const char* name, Field field, int left, int top, int width,
                     int height = kLabelHeight) {
-  return L(name, kFields[field - 1].label, left, top, width, height);
+  return {kLabel, name, kFields[field - 1].label, left, top, width, height, field};
 }
 
 // "Text1" … "Text65", the controls' names.
@@ -36,7 +36,7 @@ constexpr auto kTextNames = [] {
 }();
 
 constexpr Control T(Field field, int left, int top, int width) {
-  return {kText, kTextNames[field].data(), "", left, top, width, kTextHeight};
+  return {kText, kTextNames[field].data(), "", left, top, width, kTextHeight, field};
 }
 constexpr Control B(const char* name, const char* caption, int left, int top, int width,
                     int height = kButtonHeight) {

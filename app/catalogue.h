@@ -22,6 +22,7 @@ struct Control {
   const char* name;
   const char* caption;  // a text field starts with its own name instead
   int left, top, width, height;
+  int field = 0;  // the text field it is, or the label beside; 0 for none
 };
 
 // In creation order: later controls lie above earlier ones where they overlap.

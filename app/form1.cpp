@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -40,6 +41,51 @@
 namespace zunk {
 
 namespace {
+
+// Tooltips of the controls that are no field, and the commands' keys.
+struct Hint {
+  const char* name;
+  const char* tip;
+  QKeyCombination keys = {};
+};
+const Hint kHints[] = {
+    {"Command1", "Шары занимают начальные положения, время идёт от нуля", Qt::Key_F5},
+    {"Command2", "Остановить движение", Qt::Key_F6},
+    {"Command3", "Продолжить движение после остановки", Qt::Key_F7},
+    {"Command10", "Сделать один шаг решения", Qt::Key_F10},
+    {"Command11", "Обратить скорости и вращения шаров: время идёт вспять", Qt::Key_F9},
+    {"Command5", "Очистить оба рисунка", Qt::Key_F8},
+    {"Command7", "Показать, где стоят шары при старте или в месте удара", Qt::Key_F4},
+    {"Command8", "Замедлить: шаги на 500 мс реже", Qt::CTRL | Qt::Key_Minus},
+    {"Command9", "Ускорить: шаги на 500 мс чаще", Qt::CTRL | Qt::Key_Equal},
+    {"Command6", "Справка о программе"},
+    {"Command4", "Закончить работу"},
+    {"Check1", "Массы с поправкой Лоренца: m = m0 / √(1 − V²/c²)"},
+    {"Check2", "Добавлять записи в файл при движении"},
+    {"Frame1", "Для какого момента заданы координаты шаров"},
+    {"Option1", "Координаты - в начале движения; время до удара вычисляется"},
+    {"Option2", "Координаты - в ожидаемом месте удара; шары стартуют за T0 до него"},
+    {"Label31", "Единица массы: килограмм"},
+    {"Label32", "Единица заряда: кулон"},
+    {"Label33", "Единица длины: метр"},
+    {"Label34", "Единица жёсткости: ньютон на метр"},
+    {"Label35", "Единица вязкого трения: ньютон-секунда на метр"},
+    {"Label37", "Единица скорости: метр в секунду"},
+    {"Label38", "Единица скорости: метр в секунду"},
+    {"Label71", "Ось времени графика: деления по Mt секунд"},
+};
+// Each tick label of the graph's axes says what it counts.
+constexpr const char* kValueTicks[] = {"Label57", "Label58", "Label59", "Label60", "Label61",
+                                       "Label62", "Label63", "Label64", "Label65"};
+constexpr const char* kTimeTicks[] = {"Label66", "Label67", "Label68", "Label69",
+                                      "Label70", "Label80", "Label81"};
+
+// The inputs in the panel's reading order (rows of both balls with their powers), then the
+// scales' column and the output intervals of the bottom row.
+constexpr Field kTabOrder[] = {kM10, kM20,   kMExp, kQ1,  kQ2,    kQExp,  kD1,    kD2,     kDExp,
+                               kC1,  kC2,    kCExp, kKj1, kKj2,   kKjExp, kKs,    kT0,     kVX1,
+                               kVX2, kVXExp, kVY1,  kVY2, kVYExp, kX1D1,  kX2D1,  kY1D1,   kY2D1,
+                               kDt,  kMF,    kMt,   kMx,  kMv,    kMFq,   kNFile, kNGraph, kNPic};
 
 const QString kParametersFolderKey = "parameters/folder";
 const QString kParametersFilter = "Параметры Zunk2 (*.zunk)";
@@ -152,11 +198,50 @@ void Form1::CreateControls() {
       }
     }
     widget->setObjectName(QString::fromUtf8(c.name));
+    if (c.field != 0) {
+      widget->setToolTip(QString::fromUtf8(kFields[c.field - 1].tip));
+    }
     widget->setGeometry(rect);
   }
   option2_->setChecked(true);
   check2_->setToolTip(QString::fromUtf8("Записи идут в файл ") +
                       QString::fromStdString(recordFile_));
+  for (const Hint& h : kHints) {
+    QWidget* widget = panel_->findChild<QWidget*>(h.name);
+    QString tip = QString::fromUtf8(h.tip);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget);
+        button != nullptr && h.keys.key() != Qt::Key_unknown) {
+      button->setShortcut(QKeySequence(h.keys));
+      tip += " (" + button->shortcut().toString(QKeySequence::NativeText) + ")";
+    }
+    if (widget->toolTip().isEmpty()) {
+      widget->setToolTip(tip);
+    } else {
+      widget->setToolTip(tip + ". " + widget->toolTip());
+    }
+  }
+  for (const char* name : kValueTicks) {
+    panel_->findChild<QWidget*>(name)->setToolTip(
+        "Деление оси значений графика, в масштабах Mx, Mv, MF, MFq");
+  }
+  for (const char* name : kTimeTicks) {
+    panel_->findChild<QWidget*>(name)->setToolTip("Деление оси времени графика, по Mt секунд");
+  }
+  // What the program writes is only shown: out of the Tab chain and not editable. The inputs
+  // and the scales stay editable; Tab runs through the inputs in the panel's reading order.
+  for (const FieldInfo& f : kFields) {
+    if (f.roles == kReadout) {
+      fields_[f.number]->setReadOnly(true);
+      fields_[f.number]->setFocusPolicy(Qt::ClickFocus);
+    }
+  }
+  QWidget* previous = nullptr;
+  for (const Field f : kTabOrder) {
+    if (previous != nullptr) {
+      setTabOrder(previous, fields_[f]);
+    }
+    previous = fields_[f];
+  }
 
   const auto pictureRect = [&](const TwipsBox& b) {
     return TwipsRect(b.left, b.top, b.width, b.height, dpiX, dpiY);
@@ -422,12 +507,27 @@ void Form1::ClearPictures() {
 void Form1::ShowAbout() {
   // A closed About window is already on its way out; the next opening builds a new one.
   if (about_ == nullptr || about_->isHidden()) {
-    about_ = new Form2(font(), recordFile_);
+    about_ = new Form2(font(), AboutNotes());
   }
   about_->setWindowState(about_->windowState() & ~Qt::WindowMinimized);
   about_->show();
   about_->raise();
   about_->activateWindow();
+}
+
+QString Form1::AboutNotes() const {
+  QString notes = QString::fromUtf8("Записи (флажок «Запись») идут в файл ") +
+                  QString::fromStdString(recordFile_) + "\n" + QString::fromUtf8("Клавиши:");
+  for (const Hint& h : kHints) {
+    if (h.keys.key() != Qt::Key_unknown) {
+      auto* button = panel_->findChild<QAbstractButton*>(h.name);
+      notes += " " + QKeySequence(h.keys).toString(QKeySequence::NativeText) + " - " +
+               button->text().simplified() + ",";
+    }
+  }
+  return notes + QString::fromUtf8(
+                     " F1 - эта справка, Ctrl+O и Ctrl+S - открыть и сохранить "
+                     "параметры, Ctrl+Q - выход.");
 }
 
 Form2* Form1::AboutWindow() const {

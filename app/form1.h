@@ -78,6 +78,8 @@ class Form1 : public QWidget, public Window {
  private:
   void CreateControls();
   QMenuBar* CreateMenuBar();
+  // Below the help text: where the records go and the keys of the commands.
+  QString AboutNotes() const;
   void OpenParametersDialog();
   void SaveParametersDialog();
   // The folder of the last parameter file opened or saved, kept across runs.

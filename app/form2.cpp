@@ -8,7 +8,7 @@
 
 namespace zunk {
 
-Form2::Form2(const QFont& font, const std::string& recordFile) : text1_(new QPlainTextEdit(this)) {
+Form2::Form2(const QFont& font, const QString& notes) : text1_(new QPlainTextEdit(this)) {
   setObjectName("Form2");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("About");
@@ -38,8 +38,7 @@ Form2::Form2(const QFont& font, const std::string& recordFile) : text1_(new QPla
   place(label1, "Label1", 120, 3120, 4335, 615);
 
   BuildHelpText();
-  text1_->appendPlainText(QString::fromUtf8("\nЗаписи (флажок «Запись») идут в файл ") +
-                          QString::fromStdString(recordFile));
+  text1_->appendPlainText("\n" + notes);
 }
 
 }  // namespace zunk

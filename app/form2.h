@@ -14,8 +14,8 @@ class Form2 : public QWidget {
  public:
   // A window of its own, not owned by the main window, so that it may outlive it; it deletes
   // itself when closed. The Load event builds the help text.
-  // `recordFile` is where the records go; the window names it below the help text.
-  Form2(const QFont& font, const std::string& recordFile);
+  // `notes` follow the help text after an empty line.
+  Form2(const QFont& font, const QString& notes);
 
   // The text as built, lines joined by CR LF.
   const std::string& HelpText() const { return helpText_; }

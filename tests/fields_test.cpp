@@ -84,6 +84,13 @@ TEST(Fields, NamesAreUniqueWithinARole) {
   }
 }
 
+// The window's tooltips come from the table: each field says what it means.
+TEST(Fields, EveryFieldHasATip) {
+  for (const FieldInfo& f : kFields) {
+    EXPECT_GT(std::string_view(f.tip).size(), 10u) << "Text" << f.number;
+  }
+}
+
 // Typed into one field at a time after the load, a text that is no number makes Start refuse the
 // panel exactly at the inputs, and a step of a started run fail exactly at the scales.
 TEST(Fields, StartReadsTheInputsAndTheStepTheScalesAndNothingElse) {

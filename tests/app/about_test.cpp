@@ -120,14 +120,19 @@ class AboutTest : public QObject {
     QCOMPARE(Text1(again)->toPlainText(),
              QString::fromStdString(again->HelpText()).replace("\r\n", "\n") +
                  QString::fromUtf8("\n\nЗаписи (флажок «Запись») идут в файл ") +
+                 QString::fromStdString(DefaultRecordFile()) +
+                 QString::fromUtf8("\nКлавиши: F5 - Начать эксперимент, F6 - Остановить, "
+                                   "F7 - Продолжить, F10 - Сделать 1 шаг решения, F9 - Реверс, "
+                                   "F8 - Очистить, F4 - Показать шары, Ctrl+- - Замедлить, "
+                                   "Ctrl+= - Ускорить, F1 - эта справка, Ctrl+O и Ctrl+S - "
+                                   "открыть и сохранить параметры, Ctrl+Q - выход."));
+    QCOMPARE(form.findChild<QCheckBox*>("Check2")->toolTip(),
+             QString::fromUtf8("Добавлять записи в файл при движении. Записи идут в файл ") +
                  QString::fromStdString(DefaultRecordFile()));
-    QCOMPARE(
-        form.findChild<QCheckBox*>("Check2")->toolTip(),
-        QString::fromUtf8("Записи идут в файл ") + QString::fromStdString(DefaultRecordFile()));
   }
 
   void TheHelpTextHoldsTheQuotedPiecesInOrder() {
-    Form2 about(QApplication::font(), "/records/zunk.dat");
+    Form2 about(QApplication::font(), "notes");
     const std::string& text = about.HelpText();
     QVERIFY(text.starts_with("    ") && text[4] != ' ');
     QVERIFY(!text.ends_with("\n") && !text.ends_with("\r"));
@@ -150,7 +155,7 @@ class AboutTest : public QObject {
   }
 
   void TheAboutWindowHasItsPlaceAndControls() {
-    Form2 about(QApplication::font(), "/records/zunk.dat");
+    Form2 about(QApplication::font(), "notes");
     if (about.logicalDpiX() != 96 || about.logicalDpiY() != 96) {
       QSKIP("the places are pixels at 96 dpi");
     }

@@ -237,15 +237,15 @@ class Form1Test : public QObject {
   void FieldTextsAreCurrentAtOnceAndShownSoon() {
     Form1 form;
     form.show();
-    auto* field = form.findChild<QLineEdit*>("Text58");
-    form.SetText(kShownBalance, "1.5");
-    QCOMPARE(form.Text(kShownBalance), std::string("1.5"));
+    auto* field = form.findChild<QLineEdit*>("Text26");
+    form.SetText(kMF, "1.5");
+    QCOMPARE(form.Text(kMF), std::string("1.5"));
     QTRY_COMPARE(field->text(), QString("1.5"));
     // What the user types is what the procedures read.
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, "2,75");
-    QCOMPARE(form.Text(kShownBalance), std::string("2,75"));
+    QCOMPARE(form.Text(kMF), std::string("2,75"));
     QTest::qWait(50);
     QCOMPARE(field->text(), QString("2,75"));
   }

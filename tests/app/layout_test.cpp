@@ -120,7 +120,9 @@ class LayoutTest : public QObject {
     QCOMPARE(form.findChild<QWidget*>("Option1")->parentWidget()->objectName(), QString("Frame1"));
   }
 
-  void EveryFieldIsEditableAndStartsWithItsNameUnlessLoaded() {
+  // The inputs and the scales can be edited; what only the program writes is read-only and out
+  // of the Tab chain, which runs through the inputs in the panel's reading order.
+  void InputsAreEditableOutputsReadOnlyAndEveryFieldStartsWithItsNameUnlessLoaded() {
     Form1 form;
     form.show();
     const auto fields = form.findChildren<QLineEdit*>();
@@ -129,7 +131,21 @@ class LayoutTest : public QObject {
       const QString name = QString("Text%1").arg(n);
       auto* field = form.findChild<QLineEdit*>(name);
       QVERIFY2(field != nullptr, qPrintable(name));
-      QVERIFY(!field->isReadOnly() && field->isEnabled() && field->isVisible());
+      QVERIFY(field->isEnabled() && field->isVisible());
+      const bool output = kFields[n - 1].roles == kReadout;
+      QCOMPARE(field->isReadOnly(), output);
+      QCOMPARE((field->focusPolicy() & Qt::TabFocus) != 0, !output);
+      QVERIFY2(!field->toolTip().isEmpty(), qPrintable(name));
+    }
+    const Field reading[] = {kM10, kM20,  kMExp,  kQ1,   kQ2,    kQExp, kD1,   kD2,  kDExp, kC1,
+                             kC2,  kCExp, kKj1,   kKj2,  kKjExp, kKs,   kT0,   kVX1, kVX2,  kVXExp,
+                             kVY1, kVY2,  kVYExp, kX1D1, kX2D1,  kY1D1, kY2D1, kDt};
+    for (size_t k = 0; k + 1 < std::size(reading); ++k) {
+      QWidget* next = form.findChild<QLineEdit*>(QString("Text%1").arg(int{reading[k]}));
+      do {
+        next = next->nextInFocusChain();
+      } while ((next->focusPolicy() & Qt::TabFocus) == 0);
+      QCOMPARE(next->objectName(), QString("Text%1").arg(int{reading[k + 1]}));
     }
     // Fields the load leaves alone, and loaded defaults.
     for (const FieldInfo& f : kFields) {
