@@ -7,68 +7,69 @@
 #include <cmath>
 
 #include "core/experiment.h"
+#include "core/lorentz.h"
+#include "core/mechanics_fields.h"
 
 namespace zunk::bench {
 
 // The floor inlines everything, whatever the compiler would choose.
 #define ZUNK_INLINE [[gnu::always_inline]] inline
 
-// clang-format off
-// Every field of the record that the step reads or writes.
-#define ZUNK_PLAIN_FIELDS(X)                                                                   \
-  X(Fx) X(Fy) X(F) X(Fcj) X(F1) X(F2) X(Fm) X(Fq) X(Fs) X(Fsx) X(Fsy) X(Ej) X(Es) X(Em) X(Eq)  \
-  X(Ce1) X(Ce2) X(sgnW) X(T) X(Tc) X(dt) X(G) X(X1) X(X2) X(Y1) X(Y2) X(dX) X(dY) X(LRc)      \
-  X(LR0) X(LR) X(LRp) X(Ss) X(Vc) X(Vr1) X(Vr2) X(Vty) X(Vtx) X(Vs) X(VsLast) X(VX1) X(VX2)   \
-  X(VY1) X(VY2) X(VR1) X(VR2) X(V1) X(V2) X(Vsv) X(w1) X(w2) X(J1) X(J2) X(Alfa) X(AlfaLast)  \
-  X(dAlfa) X(R1) X(R2) X(R10) X(R20) X(DR1) X(DR2) X(DR1p) X(DR2p) X(Kd1) X(Kd2) X(dDR1)      \
-  X(dDR2) X(m1) X(m10) X(m2) X(m20) X(q1) X(q2) X(D1) X(C1) X(C2) X(Kj1) X(Kj2) X(Ks)
+// The state vector, entries sv::kFirst..sv::kLast of the program's y at indices 0..sv::kCount − 1.
+using State = std::array<double, sv::kCount>;
 
-// The fields that one step leaves for the next (besides the state vector): restoring them and the
-// state vector makes every repetition of a step do the same work.
-#define ZUNK_MEMORY_FIELDS(X)                                                                  \
-  X(T) X(Alfa) X(Kd1) X(Kd2) X(DR1) X(DR2) X(dDR1) X(dDR2) X(VR1) X(VR2) X(Fs) X(Fsx) X(Fsy)  \
-  X(sgnW) X(R1) X(R2) X(VsLast) X(Ss) X(AlfaLast) X(LRp) X(DR1p) X(DR2p) X(LRc) X(Es) X(Ej)   \
-  X(Em) X(Eq) X(m1) X(m2) X(J1) X(J2)
-// clang-format on
+// Where entry i of the program's y lies in a State.
+constexpr int At(int i) {
+  return i - sv::kFirst;
+}
 
-// The state vector, entries 1..12 of the program's y at indices 0..11.
-using State = std::array<double, 12>;
-
+// Every field and array of the record that the step reads or writes.
 struct PlainExperiment {
 #define ZUNK_DECLARE(name) double name = 0;
-  ZUNK_PLAIN_FIELDS(ZUNK_DECLARE)
+  ZUNK_MECHANICS_FIELDS(ZUNK_DECLARE)
 #undef ZUNK_DECLARE
-  State y{}, dydt{}, ySave{}, k1{}, k2{}, k3{}, k4{};
+#define ZUNK_DECLARE(name) State name{};
+  ZUNK_MECHANICS_ARRAYS(ZUNK_DECLARE)
+#undef ZUNK_DECLARE
 };
 
+// The record's fields and state vector; the working arrays are written before they are read.
 inline PlainExperiment ToPlain(const Experiment& e) {
   PlainExperiment p;
 #define ZUNK_COPY(name) p.name = e.name;
-  ZUNK_PLAIN_FIELDS(ZUNK_COPY)
+  ZUNK_MECHANICS_FIELDS(ZUNK_COPY)
 #undef ZUNK_COPY
-  for (int k = 1; k <= 12; ++k) {
-    p.y[k - 1] = e.y[k];
+  for (int k = sv::kFirst; k <= sv::kLast; ++k) {
+#define ZUNK_COPY(name) p.name[At(k)] = e.name[k];
+    ZUNK_KEPT_ARRAYS(ZUNK_COPY)
+#undef ZUNK_COPY
   }
   return p;
 }
 
-// Restores what a step changes, the state vector and the memory fields, alike for the checked
-// record (whose y is indexed 1..12) and the plain one (0..11). Copies of stored values need no
-// test, so the record's side goes past it, as the plain side has none.
+// Restores what a step leaves for the next, the kept fields and arrays, alike for the checked
+// record and the plain one: the inputs stay and the working values are written before they are
+// read, so every repetition of a step does the same work. Copies of stored values need no test,
+// so the record's side goes past it, as the plain side has none.
 inline void RestoreState(Experiment& to, const Experiment& from) {
-  for (int k = 1; k <= 12; ++k) {
-    to.y.Unchecked(k) = from.y[k];
+  for (int k = sv::kFirst; k <= sv::kLast; ++k) {
+#define ZUNK_COPY(name) to.name.Unchecked(k) = from.name[k];
+    ZUNK_KEPT_ARRAYS(ZUNK_COPY)
+#undef ZUNK_COPY
   }
 #define ZUNK_COPY(name) to.name.Unchecked() = from.name;
-  ZUNK_MEMORY_FIELDS(ZUNK_COPY)
+  ZUNK_KEPT_FIELDS(ZUNK_COPY)
 #undef ZUNK_COPY
 }
 inline void RestoreState(PlainExperiment& to, const PlainExperiment& from) {
-  for (int k = 0; k < 12; ++k) {
-    to.y[k] = from.y[k];
+  // Entry by entry: copied whole, the arrays led GCC to a floor some 10 % slower.
+  for (int k = 0; k < sv::kCount; ++k) {
+#define ZUNK_COPY(name) to.name[k] = from.name[k];
+    ZUNK_KEPT_ARRAYS(ZUNK_COPY)
+#undef ZUNK_COPY
   }
 #define ZUNK_COPY(name) to.name = from.name;
-  ZUNK_MEMORY_FIELDS(ZUNK_COPY)
+  ZUNK_KEPT_FIELDS(ZUNK_COPY)
 #undef ZUNK_COPY
 }
 
@@ -78,14 +79,14 @@ ZUNK_INLINE double PlainSgn(double x) {
 
 // The right-hand side at the state y and the time p.Tc.
 ZUNK_INLINE void PlainDiffur(PlainExperiment& p, const State& y, State& dydt) {
-  p.X1 = y[0];
-  p.X2 = y[1];
-  p.Y1 = y[2];
-  p.Y2 = y[3];
-  p.VX1 = y[6];
-  p.VX2 = y[7];
-  p.VY1 = y[8];
-  p.VY2 = y[9];
+  p.X1 = y[At(sv::kX1)];
+  p.X2 = y[At(sv::kX2)];
+  p.Y1 = y[At(sv::kY1)];
+  p.Y2 = y[At(sv::kY2)];
+  p.VX1 = y[At(sv::kVX1)];
+  p.VX2 = y[At(sv::kVX2)];
+  p.VY1 = y[At(sv::kVY1)];
+  p.VY2 = y[At(sv::kVY2)];
 
   p.dX = p.X2 - p.X1;
   p.dY = p.Y2 - p.Y1;
@@ -137,66 +138,66 @@ ZUNK_INLINE void PlainDiffur(PlainExperiment& p, const State& y, State& dydt) {
     p.Fy = -p.Fy;
   }
 
-  dydt[0] = y[6];
-  dydt[1] = y[7];
-  dydt[2] = y[8];
-  dydt[3] = y[9];
-  dydt[4] = y[10];
-  dydt[5] = y[11];
-  dydt[6] = (p.Fsx - p.Fx) / p.m1;
-  dydt[7] = (p.Fx - p.Fsx) / p.m2;
-  dydt[8] = (p.Fsy - p.Fy) / p.m1;
-  dydt[9] = (p.Fy - p.Fsy) / p.m2;
-  dydt[10] = p.Fs * p.sgnW * p.R1 / p.J1;
-  dydt[11] = p.Fs * p.sgnW * p.R2 / p.J2;
+  dydt[At(sv::kX1)] = y[At(sv::kVX1)];
+  dydt[At(sv::kX2)] = y[At(sv::kVX2)];
+  dydt[At(sv::kY1)] = y[At(sv::kVY1)];
+  dydt[At(sv::kY2)] = y[At(sv::kVY2)];
+  dydt[At(sv::kPhi1)] = y[At(sv::kW1)];
+  dydt[At(sv::kPhi2)] = y[At(sv::kW2)];
+  dydt[At(sv::kVX1)] = (p.Fsx - p.Fx) / p.m1;
+  dydt[At(sv::kVX2)] = (p.Fx - p.Fsx) / p.m2;
+  dydt[At(sv::kVY1)] = (p.Fsy - p.Fy) / p.m1;
+  dydt[At(sv::kVY2)] = (p.Fy - p.Fsy) / p.m2;
+  dydt[At(sv::kW1)] = p.Fs * p.sgnW * p.R1 / p.J1;
+  dydt[At(sv::kW2)] = p.Fs * p.sgnW * p.R2 / p.J2;
 }
 
 // The named copies of the combined state; the rotation angles have none.
 ZUNK_INLINE void PlainCopyBack(PlainExperiment& p, const State& y) {
-  p.X1 = y[0];
-  p.X2 = y[1];
-  p.Y1 = y[2];
-  p.Y2 = y[3];
-  p.VX1 = y[6];
-  p.VX2 = y[7];
-  p.VY1 = y[8];
-  p.VY2 = y[9];
-  p.w1 = y[10];
-  p.w2 = y[11];
+  p.X1 = y[At(sv::kX1)];
+  p.X2 = y[At(sv::kX2)];
+  p.Y1 = y[At(sv::kY1)];
+  p.Y2 = y[At(sv::kY2)];
+  p.VX1 = y[At(sv::kVX1)];
+  p.VX2 = y[At(sv::kVX2)];
+  p.VY1 = y[At(sv::kVY1)];
+  p.VY2 = y[At(sv::kVY2)];
+  p.w1 = y[At(sv::kW1)];
+  p.w2 = y[At(sv::kW2)];
 }
 
 ZUNK_INLINE void PlainRungeKutta(PlainExperiment& p) {
   p.Tc = p.T;
-  for (int k = 0; k < 12; ++k) {
+  for (int k = 0; k < sv::kCount; ++k) {
     p.ySave[k] = p.y[k];
   }
 
   PlainDiffur(p, p.y, p.dydt);
-  for (int k = 0; k < 12; ++k) {
+  for (int k = 0; k < sv::kCount; ++k) {
     p.k1[k] = p.dt * p.dydt[k];
     p.y[k] = p.ySave[k] + p.k1[k] / 2;
   }
 
   p.Tc = p.dt / 2 + p.T;
   PlainDiffur(p, p.y, p.dydt);
-  for (int k = 0; k < 12; ++k) {
+  for (int k = 0; k < sv::kCount; ++k) {
     p.k2[k] = p.dt * p.dydt[k];
     p.y[k] = p.ySave[k] + p.k2[k] / 2;
   }
 
   PlainDiffur(p, p.y, p.dydt);
-  for (int k = 0; k < 12; ++k) {
+  for (int k = 0; k < sv::kCount; ++k) {
     p.k3[k] = p.dt * p.dydt[k];
     p.y[k] = p.ySave[k] + p.k3[k];
   }
 
   p.Tc = p.T + p.dt;
   PlainDiffur(p, p.y, p.dydt);
-  for (int k = 0; k < 12; ++k) {
+  for (int k = 0; k < sv::kCount; ++k) {
     p.k4[k] = p.dt * p.dydt[k];
   }
 
-  for (int k = 0; k < 12; ++k) {
+  for (int k = 0; k < sv::kCount; ++k) {
     p.y[k] = ((p.k1[k] + 2 * p.k2[k]) + 2 * p.k3[k] + p.k4[k]) / 6 + p.ySave[k];
   }
   PlainCopyBack(p, p.y);
@@ -263,8 +264,8 @@ ZUNK_INLINE void PlainMassesAndEnergy(PlainExperiment& p, bool lorentz) {
   p.V1 = std::sqrt(p.VX1 * p.VX1 + p.VY1 * p.VY1);
   p.V2 = std::sqrt(p.VX2 * p.VX2 + p.VY2 * p.VY2);
   if (lorentz) {
-    p.m1 = p.m10 / std::sqrt(1 - p.V1 * p.V1 / p.Vsv / p.Vsv);
-    p.m2 = p.m20 / std::sqrt(1 - p.V2 * p.V2 / p.Vsv / p.Vsv);
+    p.m1 = LorentzMass(p.m10, p.V1, p.Vsv);
+    p.m2 = LorentzMass(p.m20, p.V2, p.Vsv);
     p.J1 = 2 * p.m1 * p.R10 * p.R10 / 5;
     p.J2 = 2 * p.m2 * p.R20 * p.R20 / 5;
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/contact.h"
+#include "core/mechanics_fields.h"
 #include "core/runge_kutta.h"
 #include "core/unchecked.h"
 
@@ -43,22 +44,10 @@ void ClearNonFinite() {
 }
 #endif
 
-// clang-format off
-// What a failed step leaves exactly as it was, besides the state vector: the step's inputs that it
-// overwrites, and the slip velocity, speeds and spins that the record file and Reverse read.
-#define ZUNK_KEPT_FIELDS(X)                                                                    \
-  X(Fs) X(Fsx) X(Fsy) X(Ej) X(Es) X(Em) X(Eq) X(sgnW) X(LRc) X(LRp) X(Ss) X(Vs) X(VsLast)     \
-  X(VR1) X(VR2) X(V1) X(V2) X(w1) X(w2) X(J1) X(J2) X(Alfa) X(AlfaLast) X(R1) X(R2) X(DR1)    \
-  X(DR2) X(DR1p) X(DR2p) X(Kd1) X(Kd2) X(m1) X(m2)
-
-// The step's working values: nothing outside the step reads them, except the named positions and
-// velocities, which the checked route stores again before anything that can fail.
-#define ZUNK_WORKING_FIELDS(X)                                                                 \
-  X(Fx) X(Fy) X(F) X(Fcj) X(Fm) X(Fq) X(F1) X(F2) X(Tc) X(X1) X(X2) X(Y1) X(Y2) X(dX) X(dY)  \
-  X(LR) X(Vc) X(Vr1) X(Vr2) X(Vty) X(Vtx) X(VX1) X(VX2) X(VY1) X(VY2) X(dAlfa) X(dDR1)        \
-  X(dDR2)
-#define ZUNK_WORKING_ARRAYS(X) X(dydt) X(ySave) X(k1) X(k2) X(k3) X(k4)
-// clang-format on
+// The state vector is the one kept array, and ySave holds it: anything else kept must be saved.
+#define ZUNK_STATE_ONLY(name) static_assert(&Experiment::name == &Experiment::y);
+ZUNK_KEPT_ARRAYS(ZUNK_STATE_ONLY)
+#undef ZUNK_STATE_ONLY
 
 void KeepFinite(double& x) {
   if (!std::isfinite(x)) {
@@ -81,13 +70,13 @@ struct Kept {
 #define ZUNK_RESTORE(name) e.name.Unchecked() = name;
     ZUNK_KEPT_FIELDS(ZUNK_RESTORE)
 #undef ZUNK_RESTORE
-    for (int k = 1; k <= 12; ++k) {
+    for (int k = sv::kFirst; k <= sv::kLast; ++k) {
       e.y.Unchecked(k) = e.ySave.Unchecked(k);
     }
 #define ZUNK_SANITIZE(name) KeepFinite(e.name.Unchecked());
     ZUNK_WORKING_FIELDS(ZUNK_SANITIZE)
 #undef ZUNK_SANITIZE
-    for (int k = 1; k <= 12; ++k) {
+    for (int k = sv::kFirst; k <= sv::kLast; ++k) {
 #define ZUNK_SANITIZE(name) KeepFinite(e.name.Unchecked(k));
       ZUNK_WORKING_ARRAYS(ZUNK_SANITIZE)
 #undef ZUNK_SANITIZE

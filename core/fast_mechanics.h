@@ -14,10 +14,10 @@ namespace zunk {
 //
 // Otherwise the step may have stored what a checked store refuses, and the result is false: the
 // caller runs the checked route, which stops at the exact store that fails (or completes, when the
-// flag came from an intermediate result that no field keeps). For it, the record gets back the
-// state vector, the step's inputs, and the slip velocity, speeds and spins that the record file
-// and Reverse read; the step's working values, which nothing outside the step reads before the
-// checked route stores them again, stay as the step left them where finite and become 0 where not.
+// flag came from an intermediate result that no field keeps). For it, the record gets back its
+// kept fields and the state vector; the step's working values, which nothing outside the step
+// reads before the checked route stores them again, stay as the step left them where finite and
+// become 0 where not (the lists are in core/mechanics_fields.h).
 // Up to a failing store both routes compute the same values, so a checked route that completes
 // leaves every field exactly as it would have from the start.
 bool FastMechanics(Experiment& e, bool lorentz);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/experiment.h"
+#include "core/mechanics_fields.h"
 
 namespace zunk {
 
@@ -33,7 +34,7 @@ class UncheckedField {
   Experiment* e_;
 };
 
-// Entry k of one of the record's 46-entry arrays; the step indexes 1..12 only.
+// Entry k of one of the record's 46-entry arrays; the step indexes sv::kFirst..sv::kLast only.
 template <Array46 Experiment::*Array>
 class UncheckedEntry {
  public:
@@ -62,50 +63,41 @@ class UncheckedArray {
   Experiment* e_;
 };
 
-// The record's loop index k, which runs 1..13 in the step.
-class UncheckedIndex {
+// An integer field of the record, such as the loop index k, which the step runs up to one past
+// sv::kLast.
+template <Int16 Experiment::*Field>
+class UncheckedInt16 {
  public:
-  explicit UncheckedIndex(Experiment& e) : e_(&e) {}
-  UncheckedIndex(const UncheckedIndex&) = default;
-  UncheckedIndex& operator=(int x) {
-    e_->k.Unchecked() = static_cast<std::int16_t>(x);
+  explicit UncheckedInt16(Experiment& e) : e_(&e) {}
+  UncheckedInt16(const UncheckedInt16&) = default;
+  UncheckedInt16& operator=(int x) {
+    (e_->*Field).Unchecked() = static_cast<std::int16_t>(x);
     return *this;
   }
-  UncheckedIndex& operator=(const UncheckedIndex& x) { return *this = static_cast<int>(x); }
-  operator int() const { return e_->k.Unchecked(); }  // NOLINT: used as an integer
+  UncheckedInt16& operator=(const UncheckedInt16& x) { return *this = static_cast<int>(x); }
+  operator int() const { return (e_->*Field).Unchecked(); }  // NOLINT: used as an integer
 
  private:
   Experiment* e_;
 };
 
-// clang-format off
-// Every scalar field that the mechanics of a step read or write.
-#define ZUNK_MECHANICS_FIELDS(X)                                                               \
-  X(Alfa) X(AlfaLast) X(C1) X(C2) X(Ce1) X(Ce2) X(D1) X(DR1) X(DR1p) X(DR2) X(DR2p) X(Ej)      \
-  X(Em) X(Eq) X(Es) X(F) X(F1) X(F2) X(Fcj) X(Fm) X(Fq) X(Fs) X(Fsx) X(Fsy) X(Fx) X(Fy) X(G)  \
-  X(J1) X(J2) X(Kd1) X(Kd2) X(Kj1) X(Kj2) X(Ks) X(LR) X(LR0) X(LRc) X(LRp) X(R1) X(R10) X(R2) \
-  X(R20) X(Ss) X(T) X(Tc) X(V1) X(V2) X(VR1) X(VR2) X(VX1) X(VX2) X(VY1) X(VY2) X(Vc) X(Vr1)  \
-  X(Vr2) X(Vs) X(VsLast) X(Vsv) X(Vtx) X(Vty) X(X1) X(X2) X(Y1) X(Y2) X(dAlfa) X(dDR1)        \
-  X(dDR2) X(dX) X(dY) X(dt) X(m1) X(m10) X(m2) X(m20) X(q1) X(q2) X(sgnW) X(w1) X(w2)
-
-// The arrays the mechanics use, entries 1..12.
-#define ZUNK_MECHANICS_ARRAYS(X) X(y) X(dydt) X(ySave) X(k1) X(k2) X(k3) X(k4)
-// clang-format on
-
-// The fields of the mechanics, by their record names.
+// The fields of the mechanics (core/mechanics_fields.h), by their record names.
 struct UncheckedExperiment {
-#define ZUNK_INIT(name) name(e),
-  explicit UncheckedExperiment(Experiment& e)
-      : ZUNK_MECHANICS_FIELDS(ZUNK_INIT) ZUNK_MECHANICS_ARRAYS(ZUNK_INIT) k(e) {}
-#undef ZUNK_INIT
+  explicit UncheckedExperiment(Experiment& e) : record_(e) {}
 
-#define ZUNK_FIELD(name) UncheckedField<&Experiment::name> name;
+ private:
+  Experiment& record_;  // declared first: every member below is initialised from it
+
+ public:
+#define ZUNK_FIELD(name) UncheckedField<&Experiment::name> name{record_};
   ZUNK_MECHANICS_FIELDS(ZUNK_FIELD)
 #undef ZUNK_FIELD
-#define ZUNK_ARRAY(name) UncheckedArray<&Experiment::name> name;
+#define ZUNK_ARRAY(name) UncheckedArray<&Experiment::name> name{record_};
   ZUNK_MECHANICS_ARRAYS(ZUNK_ARRAY)
 #undef ZUNK_ARRAY
-  UncheckedIndex k;
+#define ZUNK_INDEX(name) UncheckedInt16<&Experiment::name> name{record_};
+  ZUNK_MECHANICS_INDICES(ZUNK_INDEX)
+#undef ZUNK_INDEX
 };
 
 }  // namespace zunk

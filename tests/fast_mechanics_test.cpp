@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/contact.h"
+#include "core/mechanics_fields.h"
 #include "core/numtext.h"
 #include "core/runge_kutta.h"
 #include "core/unchecked.h"
@@ -74,23 +75,24 @@ std::vector<std::uint64_t> Fields(Experiment& e) {
     ZUNK_MECHANICS_ARRAYS(ZUNK_TAKE)
 #undef ZUNK_TAKE
   }
-  bits.push_back(static_cast<std::uint64_t>(e.k));
+#define ZUNK_TAKE(name) bits.push_back(static_cast<std::uint64_t>(e.name));
+  ZUNK_MECHANICS_INDICES(ZUNK_TAKE)
+#undef ZUNK_TAKE
   return bits;
 }
 
-// What a failed step exposes: the step's inputs, the slip velocity, speeds and spins that the
-// record file and Reverse read, and the state vector.
+// What a failed step exposes: the step's inputs, its kept fields and the state vector.
 std::vector<std::uint64_t> ExposedFields(Experiment& e) {
   std::vector<std::uint64_t> bits;
-  const double exposed[] = {e.Fs,   e.Fsx,  e.Fsy, e.Ej,     e.Es,       e.Em,  e.Eq, e.sgnW, e.LRc,
-                            e.LRp,  e.Ss,   e.Vs,  e.VsLast, e.VR1,      e.VR2, e.V1, e.V2,   e.w1,
-                            e.w2,   e.J1,   e.J2,  e.Alfa,   e.AlfaLast, e.R1,  e.R2, e.DR1,  e.DR2,
-                            e.DR1p, e.DR2p, e.Kd1, e.Kd2,    e.m1,       e.m2,  e.T};
-  for (double x : exposed) {
-    bits.push_back(std::bit_cast<std::uint64_t>(x));
-  }
+#define ZUNK_TAKE(name) bits.push_back(std::bit_cast<std::uint64_t>(static_cast<double>(e.name)));
+  ZUNK_INPUT_FIELDS(ZUNK_TAKE)
+  ZUNK_KEPT_FIELDS(ZUNK_TAKE)
+#undef ZUNK_TAKE
   for (int k = 0; k < Array46::kSize; ++k) {
-    bits.push_back(std::bit_cast<std::uint64_t>(static_cast<double>(e.y[k])));
+#define ZUNK_TAKE(name) \
+  bits.push_back(std::bit_cast<std::uint64_t>(static_cast<double>(e.name[k])));
+    ZUNK_KEPT_ARRAYS(ZUNK_TAKE)
+#undef ZUNK_TAKE
   }
   return bits;
 }
@@ -153,19 +155,19 @@ struct FailingState {
 
 // The distance of the centres as the first evaluation computes it.
 double StartDistance(const Experiment& e) {
-  const double dX = e.y[2] - e.y[1], dY = e.y[4] - e.y[3];
+  const double dX = e.y[sv::kX2] - e.y[sv::kX1], dY = e.y[sv::kY2] - e.y[sv::kY1];
   return std::sqrt(dX * dX + dY * dY);
 }
 
 const FailingState kFailingStates[] = {
     {"coinciding centres",
      [](Experiment& e) {
-       e.y[2] = e.y[1];
-       e.y[4] = e.y[3];
+       e.y[sv::kX2] = e.y[sv::kX1];
+       e.y[sv::kY2] = e.y[sv::kY1];
      },
      false, 1},
     {"a massless ball", [](Experiment& e) { e.m2 = 0; }, false, 1},
-    {"a ball faster than light", [](Experiment& e) { e.y[7] = 1e9; }, true, 2},
+    {"a ball faster than light", [](Experiment& e) { e.y[sv::kVX1] = 1e9; }, true, 2},
     // The first evaluation's share of the approach overflows; the later ones, with a larger
     // approach, would not. The value is never used, and still the step must fail at its store.
     {"a first share of the approach that overflows",
@@ -216,11 +218,11 @@ TEST(FastMechanics, AnOverflowThatNoFieldKeepsTakesTheCheckedRouteToTheSameResul
   auto checked = Started({}, false);
   for (Experiment* e : {&fast->e, &checked->e}) {
     e->D1 = 1e-297;
-    for (int k : {1, 3, 7, 8, 9, 10}) {
+    for (int k : {sv::kX1, sv::kY1, sv::kVX1, sv::kVX2, sv::kVY1, sv::kVY2}) {
       e->y[k] = 0;
     }
-    e->y[2] = 1e-300;
-    e->y[4] = 1e10;
+    e->y[sv::kX2] = 1e-300;
+    e->y[sv::kY2] = 1e10;
   }
   ASSERT_FALSE(FastMechanics(fast->e, false));
   ASSERT_EQ(CheckedRoute(fast->e, false), 0);
