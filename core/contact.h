@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/checked.h"
+#include "core/lorentz.h"
 
 namespace zunk {
 
@@ -83,11 +84,10 @@ template <typename Record>
 void MassesAndEnergy(Record& e, bool lorentz) {
   e.V1 = std::sqrt(e.VX1 * e.VX1 + e.VY1 * e.VY1);
   e.V2 = std::sqrt(e.VX2 * e.VX2 + e.VY2 * e.VY2);
-  // At or beyond the speed of light the root gets a zero or negative argument, and the store
-  // refuses the result.
+  // At or beyond the speed of light the mass is not finite, and the store refuses it.
   if (lorentz) {
-    e.m1 = e.m10 / std::sqrt(1 - e.V1 * e.V1 / e.Vsv / e.Vsv);
-    e.m2 = e.m20 / std::sqrt(1 - e.V2 * e.V2 / e.Vsv / e.Vsv);
+    e.m1 = LorentzMass(e.m10, e.V1, e.Vsv);
+    e.m2 = LorentzMass(e.m20, e.V2, e.Vsv);
     e.J1 = 2 * e.m1 * e.R10 * e.R10 / 5;
     e.J2 = 2 * e.m2 * e.R20 * e.R20 / 5;
   }

@@ -1,10 +1,10 @@
 #include "setup/reverse.h"
 
-#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <limits>
 
+#include "core/lorentz.h"
 #include "core/numtext.h"
 #include "setup/start_values.h"
 
@@ -13,31 +13,31 @@ namespace zunk {
 namespace {
 
 void FlipMotion(Experiment& e) {
-  e.X1 = e.y[1];
-  e.X2 = e.y[2];
-  e.Y1 = e.y[3];
-  e.Y2 = e.y[4];
-  e.Phi1 = e.y[5];
-  e.Phi2 = e.y[6];
-  e.VX1 = e.y[7];
-  e.VX2 = e.y[8];
-  e.VY1 = e.y[9];
-  e.VY2 = e.y[10];
-  e.w1 = e.y[11];
-  e.w2 = e.y[12];
+  e.X1 = e.y[sv::kX1];
+  e.X2 = e.y[sv::kX2];
+  e.Y1 = e.y[sv::kY1];
+  e.Y2 = e.y[sv::kY2];
+  e.Phi1 = e.y[sv::kPhi1];
+  e.Phi2 = e.y[sv::kPhi2];
+  e.VX1 = e.y[sv::kVX1];
+  e.VX2 = e.y[sv::kVX2];
+  e.VY1 = e.y[sv::kVY1];
+  e.VY2 = e.y[sv::kVY2];
+  e.w1 = e.y[sv::kW1];
+  e.w2 = e.y[sv::kW2];
 
-  e.y[1] = e.X1;
-  e.y[2] = e.X2;
-  e.y[3] = e.Y1;
-  e.y[4] = e.Y2;
-  e.y[5] = e.Phi1;
-  e.y[6] = e.Phi2;
-  e.y[7] = -e.VX1;
-  e.y[8] = -e.VX2;
-  e.y[9] = -e.VY1;
-  e.y[10] = -e.VY2;
-  e.y[11] = -e.w1;
-  e.y[12] = -e.w2;
+  e.y[sv::kX1] = e.X1;
+  e.y[sv::kX2] = e.X2;
+  e.y[sv::kY1] = e.Y1;
+  e.y[sv::kY2] = e.Y2;
+  e.y[sv::kPhi1] = e.Phi1;
+  e.y[sv::kPhi2] = e.Phi2;
+  e.y[sv::kVX1] = -e.VX1;
+  e.y[sv::kVX2] = -e.VX2;
+  e.y[sv::kVY1] = -e.VY1;
+  e.y[sv::kVY2] = -e.VY2;
+  e.y[sv::kW1] = -e.w1;
+  e.y[sv::kW2] = -e.w2;
 }
 
 // The first redraw after the reversal erases the balls and arrows at entry 0 of the trail with
@@ -64,14 +64,13 @@ void RestartCounters(Experiment& e) {
   e.iTrack = 0;
 }
 
-// The Lorentz mass of a ball, or its rest mass at or beyond the speed of light, where the factor
+// The Lorentz mass of a ball, or its rest mass at or beyond the speed of light, where the mass
 // has no value: the next step meets the same speed and stops the run with its own message.
-double LorentzMass(double restMass, double speed, double lightSpeed) {
-  const double factor = 1 - speed * speed / lightSpeed / lightSpeed;
-  if (!(factor > 0)) {
+double MassInUse(double restMass, double speed, double lightSpeed) {
+  if (!(LorentzFactor(speed, lightSpeed) > 0)) {
     return restMass;
   }
-  return restMass / std::sqrt(factor);
+  return LorentzMass(restMass, speed, lightSpeed);
 }
 
 void StartValues(Experiment& e, Window& w) {
@@ -79,8 +78,8 @@ void StartValues(Experiment& e, Window& w) {
   e.m1 = e.m10;
   e.m2 = e.m20;
   if (w.Check1()) {
-    e.m1 = LorentzMass(e.m10, e.V1, e.Vsv);
-    e.m2 = LorentzMass(e.m20, e.V2, e.Vsv);
+    e.m1 = MassInUse(e.m10, e.V1, e.Vsv);
+    e.m2 = MassInUse(e.m20, e.V2, e.Vsv);
   }
   InertiaEnergyMomentum(e, w);
   e.dX = e.X2 - e.X1;
