@@ -7,24 +7,25 @@
 #include <cmath>
 
 #include "core/checked.h"
+#include "core/experiment.h"
 
 namespace zunk {
 
-// The named copies of the positions and velocities: X1, X2, Y1, Y2 = y(1..4), VX1 … VY2 = y(7..10).
+// The named copies of the positions and velocities.
 template <typename Record>
 void CopyPositionsAndVelocities(Record& e) {
-  e.X1 = e.y[1];
-  e.X2 = e.y[2];
-  e.Y1 = e.y[3];
-  e.Y2 = e.y[4];
-  e.VX1 = e.y[7];
-  e.VX2 = e.y[8];
-  e.VY1 = e.y[9];
-  e.VY2 = e.y[10];
+  e.X1 = e.y[sv::kX1];
+  e.X2 = e.y[sv::kX2];
+  e.Y1 = e.y[sv::kY1];
+  e.Y2 = e.y[sv::kY2];
+  e.VX1 = e.y[sv::kVX1];
+  e.VX2 = e.y[sv::kVX2];
+  e.VY1 = e.y[sv::kVY1];
+  e.VY2 = e.y[sv::kVY2];
 }
 
 // For the state in y and the evaluation time Tc: the named copies, the geometry of the pair,
-// gravity, the Coulomb force, the shared contact deformation and force, and dydt(1..12).
+// gravity, the Coulomb force, the shared contact deformation and force, and dydt.
 template <typename Record>
 void Diffur1(Record& e) {
   CopyPositionsAndVelocities(e);
@@ -86,18 +87,18 @@ void Diffur1(Record& e) {
     e.Fy = -e.Fy;
   }
 
-  e.dydt[1] = e.y[7];
-  e.dydt[2] = e.y[8];
-  e.dydt[3] = e.y[9];
-  e.dydt[4] = e.y[10];
-  e.dydt[5] = e.y[11];
-  e.dydt[6] = e.y[12];
-  e.dydt[7] = (e.Fsx - e.Fx) / e.m1;
-  e.dydt[8] = (e.Fx - e.Fsx) / e.m2;
-  e.dydt[9] = (e.Fsy - e.Fy) / e.m1;
-  e.dydt[10] = (e.Fy - e.Fsy) / e.m2;
-  e.dydt[11] = e.Fs * e.sgnW * e.R1 / e.J1;
-  e.dydt[12] = e.Fs * e.sgnW * e.R2 / e.J2;
+  e.dydt[sv::kX1] = e.y[sv::kVX1];
+  e.dydt[sv::kX2] = e.y[sv::kVX2];
+  e.dydt[sv::kY1] = e.y[sv::kVY1];
+  e.dydt[sv::kY2] = e.y[sv::kVY2];
+  e.dydt[sv::kPhi1] = e.y[sv::kW1];
+  e.dydt[sv::kPhi2] = e.y[sv::kW2];
+  e.dydt[sv::kVX1] = (e.Fsx - e.Fx) / e.m1;
+  e.dydt[sv::kVX2] = (e.Fx - e.Fsx) / e.m2;
+  e.dydt[sv::kVY1] = (e.Fsy - e.Fy) / e.m1;
+  e.dydt[sv::kVY2] = (e.Fy - e.Fsy) / e.m2;
+  e.dydt[sv::kW1] = e.Fs * e.sgnW * e.R1 / e.J1;
+  e.dydt[sv::kW2] = e.Fs * e.sgnW * e.R2 / e.J2;
 }
 
 }  // namespace zunk

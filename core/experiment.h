@@ -9,6 +9,15 @@
 
 namespace zunk {
 
+// Entries of the state vector y and of the arrays that go with it (dydt, ySave, k1 … k4), numbered
+// 1..12 as the record numbers them; entry 0 and those past kLast are never used.
+namespace sv {
+enum Index : int { kX1 = 1, kX2, kY1, kY2, kPhi1, kPhi2, kVX1, kVX2, kVY1, kVY2, kW1, kW2 };
+inline constexpr int kFirst = kX1;
+inline constexpr int kLast = kW2;
+inline constexpr int kCount = kLast - kFirst + 1;
+}  // namespace sv
+
 struct Experiment {
   // Forces [N]. Positive F pushes the balls apart; Fx, Fy act on ball 2, Fsx, Fsy on ball 1.
   Real Fx;   // X projection of F
@@ -150,8 +159,7 @@ struct Experiment {
   Real Kj2;  // the same for ball 2 [N·s/m]
   Real Ks;   // dry-friction coefficient between the surfaces
 
-  // State vector and integration buffers; entries 1..12 are used: X1, X2, Y1, Y2, Phi1, Phi2,
-  // VX1, VX2, VY1, VY2, w1, w2.
+  // State vector and integration buffers; entries sv::kFirst..sv::kLast are used.
   Array46 y;               // state vector, authoritative during integration
   Array46 dydt;            // derivative of y for the current evaluation
   Array46 ySave;           // y at the start of the step

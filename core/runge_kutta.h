@@ -13,43 +13,43 @@ namespace zunk {
 template <typename Record>
 void RungeKuttaStep(Record& e) {
   e.Tc = e.T;
-  for (e.k = 1; e.k <= 12; e.k = e.k + 1) {
+  for (e.k = sv::kFirst; e.k <= sv::kLast; e.k = e.k + 1) {
     e.ySave[e.k] = e.y[e.k];
   }
 
   Diffur1(e);
-  for (e.k = 1; e.k <= 12; e.k = e.k + 1) {
+  for (e.k = sv::kFirst; e.k <= sv::kLast; e.k = e.k + 1) {
     e.k1[e.k] = e.dt * e.dydt[e.k];
     e.y[e.k] = e.ySave[e.k] + e.k1[e.k] / 2;
   }
 
   e.Tc = e.dt / 2 + e.T;
   Diffur1(e);
-  for (e.k = 1; e.k <= 12; e.k = e.k + 1) {
+  for (e.k = sv::kFirst; e.k <= sv::kLast; e.k = e.k + 1) {
     e.k2[e.k] = e.dt * e.dydt[e.k];
     e.y[e.k] = e.ySave[e.k] + e.k2[e.k] / 2;
   }
 
   Diffur1(e);
-  for (e.k = 1; e.k <= 12; e.k = e.k + 1) {
+  for (e.k = sv::kFirst; e.k <= sv::kLast; e.k = e.k + 1) {
     e.k3[e.k] = e.dt * e.dydt[e.k];
     e.y[e.k] = e.ySave[e.k] + e.k3[e.k];
   }
 
   e.Tc = e.T + e.dt;
   Diffur1(e);
-  for (e.k = 1; e.k <= 12; e.k = e.k + 1) {
+  for (e.k = sv::kFirst; e.k <= sv::kLast; e.k = e.k + 1) {
     e.k4[e.k] = e.dt * e.dydt[e.k];
   }
 
-  for (e.k = 1; e.k <= 12; e.k = e.k + 1) {
+  for (e.k = sv::kFirst; e.k <= sv::kLast; e.k = e.k + 1) {
     e.y[e.k] = ((e.k1[e.k] + 2 * e.k2[e.k]) + 2 * e.k3[e.k] + e.k4[e.k]) / 6 + e.ySave[e.k];
   }
 
-  // The rotation angles y(5), y(6) have no named copy.
+  // The rotation angles have no named copy.
   CopyPositionsAndVelocities(e);
-  e.w1 = e.y[11];
-  e.w2 = e.y[12];
+  e.w1 = e.y[sv::kW1];
+  e.w2 = e.y[sv::kW2];
 }
 
 }  // namespace zunk

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "core/lorentz.h"
 #include "core/numtext.h"
 #include "setup/panel.h"
 #include "setup/scales.h"
@@ -62,8 +63,8 @@ void InitialValues(Experiment& e, Window& w) {
   e.m1 = e.m10;
   e.m2 = e.m20;
   if (w.Check1()) {
-    e.m1 = e.m10 / std::sqrt(1 - e.V1 * e.V1 / e.Vsv / e.Vsv);
-    e.m2 = e.m20 / std::sqrt(1 - e.V2 * e.V2 / e.Vsv / e.Vsv);
+    e.m1 = LorentzMass(e.m10, e.V1, e.Vsv);
+    e.m2 = LorentzMass(e.m20, e.V2, e.Vsv);
   }
   InertiaEnergyMomentum(e, w);
 }
@@ -137,18 +138,18 @@ void PrepareMotion(Experiment& e, Window& w) {
   e.VX2old = e.VX2;
   e.VY2old = e.VY2;
 
-  e.y[1] = e.X1;
-  e.y[2] = e.X2;
-  e.y[3] = e.Y1;
-  e.y[4] = e.Y2;
-  e.y[5] = 0;
-  e.y[6] = 0;
-  e.y[7] = e.VX1;
-  e.y[8] = e.VX2;
-  e.y[9] = e.VY1;
-  e.y[10] = e.VY2;
-  e.y[11] = e.w1;
-  e.y[12] = e.w2;
+  e.y[sv::kX1] = e.X1;
+  e.y[sv::kX2] = e.X2;
+  e.y[sv::kY1] = e.Y1;
+  e.y[sv::kY2] = e.Y2;
+  e.y[sv::kPhi1] = 0;
+  e.y[sv::kPhi2] = 0;
+  e.y[sv::kVX1] = e.VX1;
+  e.y[sv::kVX2] = e.VX2;
+  e.y[sv::kVY1] = e.VY1;
+  e.y[sv::kVY2] = e.VY2;
+  e.y[sv::kW1] = e.w1;
+  e.y[sv::kW2] = e.w2;
   w.EnableTimer(true);
   w.SetTimerInterval(e.interval);
 }

@@ -16,10 +16,10 @@ namespace {
 // when the centres are 0.1 m or closer.
 std::unique_ptr<Experiment> Pair(double x1, double y1, double x2, double y2) {
   auto e = std::make_unique<Experiment>();
-  e->y[1] = x1;
-  e->y[2] = x2;
-  e->y[3] = y1;
-  e->y[4] = y2;
+  e->y[sv::kX1] = x1;
+  e->y[sv::kX2] = x2;
+  e->y[sv::kY1] = y1;
+  e->y[sv::kY2] = y2;
   e->m1 = 1;
   e->m2 = 1;
   e->J1 = 0.001;
@@ -35,12 +35,12 @@ std::unique_ptr<Experiment> Pair(double x1, double y1, double x2, double y2) {
 
 TEST(Diffur1, BallsApartFeelOnlyGravityAndCharge) {
   auto e = Pair(1, 2, 1.6, 2.8);
-  e->y[7] = 3;
-  e->y[8] = -4;
-  e->y[9] = 5;
-  e->y[10] = -6;
-  e->y[11] = 7;
-  e->y[12] = -8;
+  e->y[sv::kVX1] = 3;
+  e->y[sv::kVX2] = -4;
+  e->y[sv::kVY1] = 5;
+  e->y[sv::kVY2] = -6;
+  e->y[sv::kW1] = 7;
+  e->y[sv::kW2] = -8;
   e->m1 = 2;
   e->m2 = 3;
   e->G = 66.7e-12;
@@ -70,14 +70,14 @@ TEST(Diffur1, BallsApartFeelOnlyGravityAndCharge) {
   EXPECT_EQ(e->Y2, 2.8);
   EXPECT_EQ(e->VX2, -4.0);
   EXPECT_EQ(e->VY1, 5.0);
-  for (int k = 1; k <= 6; ++k) {
-    EXPECT_EQ(e->dydt[k], e->y[k + 6]) << k;
+  for (int k = sv::kX1; k <= sv::kPhi2; ++k) {
+    EXPECT_EQ(e->dydt[k], e->y[k + sv::kVX1 - sv::kX1]) << k;
   }
-  EXPECT_DOUBLE_EQ(e->dydt[7], -e->Fx / 2);
-  EXPECT_DOUBLE_EQ(e->dydt[8], e->Fx / 3);
-  EXPECT_DOUBLE_EQ(e->dydt[9], -e->Fy / 2);
-  EXPECT_DOUBLE_EQ(e->dydt[10], e->Fy / 3);
-  EXPECT_EQ(e->dydt[11], 0.0);
+  EXPECT_DOUBLE_EQ(e->dydt[sv::kVX1], -e->Fx / 2);
+  EXPECT_DOUBLE_EQ(e->dydt[sv::kVX2], e->Fx / 3);
+  EXPECT_DOUBLE_EQ(e->dydt[sv::kVY1], -e->Fy / 2);
+  EXPECT_DOUBLE_EQ(e->dydt[sv::kVY2], e->Fy / 3);
+  EXPECT_EQ(e->dydt[sv::kW1], 0.0);
 }
 
 TEST(Diffur1, ARepulsionPushesBall2AwayFromBall1InEveryQuadrant) {
@@ -89,8 +89,8 @@ TEST(Diffur1, ARepulsionPushesBall2AwayFromBall1InEveryQuadrant) {
     Diffur1(*e);
     EXPECT_NEAR(e->Fx, 0.9 * c.dx, 1e-12) << c.dx << " " << c.dy;
     EXPECT_NEAR(e->Fy, 0.9 * c.dy, 1e-12) << c.dx << " " << c.dy;
-    EXPECT_EQ(e->dydt[7], -e->Fx);
-    EXPECT_EQ(e->dydt[10], e->Fy);
+    EXPECT_EQ(e->dydt[sv::kVX1], -e->Fx);
+    EXPECT_EQ(e->dydt[sv::kVY2], e->Fy);
 
     e->q2 = -1e-5;
     Diffur1(*e);
@@ -262,8 +262,8 @@ TEST(Diffur1, TheContactReachesExactlyToTheContactDistance) {
     EXPECT_EQ(e->F1, c.F1) << c.where;
     EXPECT_EQ(e->F2, c.F2) << c.where;
     EXPECT_EQ(e->Fx, c.Fcj) << c.where;
-    EXPECT_EQ(e->dydt[7], -c.Fcj) << c.where;
-    EXPECT_EQ(e->dydt[8], c.Fcj) << c.where;
+    EXPECT_EQ(e->dydt[sv::kVX1], -c.Fcj) << c.where;
+    EXPECT_EQ(e->dydt[sv::kVX2], c.Fcj) << c.where;
   }
 }
 
@@ -304,12 +304,12 @@ TEST(Diffur1, TheFrictionOfThePreviousStepDrivesTheDerivatives) {
   e->J2 = 0.008;
   Diffur1(*e);
   EXPECT_EQ(e->F, 0.0);
-  EXPECT_DOUBLE_EQ(e->dydt[7], 0.75);
-  EXPECT_DOUBLE_EQ(e->dydt[8], -0.375);
-  EXPECT_DOUBLE_EQ(e->dydt[9], -0.25);
-  EXPECT_DOUBLE_EQ(e->dydt[10], 0.125);
-  EXPECT_DOUBLE_EQ(e->dydt[11], -75.0);
-  EXPECT_DOUBLE_EQ(e->dydt[12], -15.0);
+  EXPECT_DOUBLE_EQ(e->dydt[sv::kVX1], 0.75);
+  EXPECT_DOUBLE_EQ(e->dydt[sv::kVX2], -0.375);
+  EXPECT_DOUBLE_EQ(e->dydt[sv::kVY1], -0.25);
+  EXPECT_DOUBLE_EQ(e->dydt[sv::kVY2], 0.125);
+  EXPECT_DOUBLE_EQ(e->dydt[sv::kW1], -75.0);
+  EXPECT_DOUBLE_EQ(e->dydt[sv::kW2], -15.0);
 }
 
 }  // namespace

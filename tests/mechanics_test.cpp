@@ -60,14 +60,14 @@ std::unique_ptr<Experiment> Start(const Ball& b1, const Ball& b2, double Ks, dou
   e->V1 = std::sqrt(e->VX1 * e->VX1 + e->VY1 * e->VY1);
   e->V2 = std::sqrt(e->VX2 * e->VX2 + e->VY2 * e->VY2);
   e->E0 = (e->m1 * e->V1 * e->V1 + e->m2 * e->V2 * e->V2) / 2;
-  e->y[1] = e->X1;
-  e->y[2] = e->X2;
-  e->y[3] = e->Y1;
-  e->y[4] = e->Y2;
-  e->y[7] = e->VX1;
-  e->y[8] = e->VX2;
-  e->y[9] = e->VY1;
-  e->y[10] = e->VY2;
+  e->y[sv::kX1] = e->X1;
+  e->y[sv::kX2] = e->X2;
+  e->y[sv::kY1] = e->Y1;
+  e->y[sv::kY2] = e->Y2;
+  e->y[sv::kVX1] = e->VX1;
+  e->y[sv::kVX2] = e->VX2;
+  e->y[sv::kVY1] = e->VY1;
+  e->y[sv::kVY2] = e->VY2;
   return e;
 }
 
@@ -181,17 +181,17 @@ TEST(Mechanics, AfterAStepTheNamedCopiesHoldTheCombinedState) {
     const double T = e->T;
     Step(*e);
     ASSERT_EQ(e->Tc, T + e->dt);
-    ASSERT_EQ(e->k, 13);
+    ASSERT_EQ(e->k, sv::kLast + 1);
     const double named[] = {e->X1,  e->X2,  e->Y1,  e->Y2,  0,     0,
                             e->VX1, e->VX2, e->VY1, e->VY2, e->w1, e->w2};
-    for (int k = 1; k <= 12; ++k) {
-      if (k != 5 && k != 6) {
-        ASSERT_EQ(named[k - 1], e->y[k]) << k;
+    for (int k = sv::kFirst; k <= sv::kLast; ++k) {
+      if (k != sv::kPhi1 && k != sv::kPhi2) {
+        ASSERT_EQ(named[k - sv::kFirst], e->y[k]) << k;
       }
     }
     // The forces and the distance are those of the last evaluation, at ySave + k3.
-    const double dx = (e->ySave[2] + e->k3[2]) - (e->ySave[1] + e->k3[1]);
-    const double dy = (e->ySave[4] + e->k3[4]) - (e->ySave[3] + e->k3[3]);
+    const double dx = (e->ySave[sv::kX2] + e->k3[sv::kX2]) - (e->ySave[sv::kX1] + e->k3[sv::kX1]);
+    const double dy = (e->ySave[sv::kY2] + e->k3[sv::kY2]) - (e->ySave[sv::kY1] + e->k3[sv::kY1]);
     ASSERT_EQ(e->LR, std::sqrt(dx * dx + dy * dy)) << step;
     const double dX = e->X2 - e->X1;
     const double dY = e->Y2 - e->Y1;
@@ -199,10 +199,10 @@ TEST(Mechanics, AfterAStepTheNamedCopiesHoldTheCombinedState) {
   }
   EXPECT_GT(differing, 1000);  // while the contact force changes within a step
   EXPECT_NE(e->w1, 0.0);
-  EXPECT_NE(e->y[5], 0.0);
+  EXPECT_NE(e->y[sv::kPhi1], 0.0);
   for (const Array46* a : {&e->y, &e->dydt, &e->ySave, &e->k1, &e->k2, &e->k3, &e->k4}) {
     EXPECT_EQ((*a)[0], 0.0);
-    for (int k = 13; k < Array46::kSize; ++k) {
+    for (int k = sv::kLast + 1; k < Array46::kSize; ++k) {
       EXPECT_EQ((*a)[k], 0.0) << k;
     }
   }
@@ -219,7 +219,7 @@ TEST(Mechanics, CoincidingCentresFailTheIntegration) {
   EXPECT_THROW(RungeKuttaStep(*e), Failure);
   EXPECT_EQ(e->Tc, 0.25);
   EXPECT_EQ(e->T, 0.25);
-  EXPECT_EQ(e->k, 13);
+  EXPECT_EQ(e->k, sv::kLast + 1);
   EXPECT_EQ(e->dX, 0.0);
   EXPECT_EQ(e->LR, 0.0);
   EXPECT_EQ(e->Fcj, 0.0);
@@ -232,11 +232,11 @@ TEST(Mechanics, AMasslessBallFailsTheIntegration) {
   massless.x = 1;
   massless.vx = 2;
   auto e = Start(kResting, massless, 0, 1e-6);
-  e->dydt[8] = 9;
+  e->dydt[sv::kVX2] = 9;
   EXPECT_THROW(RungeKuttaStep(*e), Failure);
-  EXPECT_EQ(e->dydt[2], 2.0);
-  EXPECT_EQ(e->dydt[7], 0.0);
-  EXPECT_EQ(e->dydt[8], 9.0);
+  EXPECT_EQ(e->dydt[sv::kX2], 2.0);
+  EXPECT_EQ(e->dydt[sv::kVX1], 0.0);
+  EXPECT_EQ(e->dydt[sv::kVX2], 9.0);
 }
 
 TEST(Mechanics, ABallWithoutMomentOfInertiaFailsTheIntegration) {
@@ -245,10 +245,10 @@ TEST(Mechanics, ABallWithoutMomentOfInertiaFailsTheIntegration) {
   point.x = 1;
   auto e = Start(point, kResting, 0, 1e-6);
   EXPECT_EQ(e->J1, 0.0);
-  e->dydt[11] = 9;
+  e->dydt[sv::kW1] = 9;
   EXPECT_THROW(RungeKuttaStep(*e), Failure);
-  EXPECT_EQ(e->dydt[11], 9.0);
-  EXPECT_EQ(e->dydt[10], 0.0);
+  EXPECT_EQ(e->dydt[sv::kW1], 9.0);
+  EXPECT_EQ(e->dydt[sv::kVY2], 0.0);
   EXPECT_NE(e->Fm, 0.0);
 }
 

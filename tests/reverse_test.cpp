@@ -24,8 +24,8 @@ class Reverse : public ::testing::Test {
     ASSERT_TRUE(w.messages.empty());
     w.timerEnabled = false;
     e.interval = 9;
-    const double state[13] = {0, 1, 4, 2, 6, 0.5, -0.25, 3, 0, 0, 4, 7, -8};
-    for (int k = 1; k <= 12; ++k) {
+    const double state[sv::kLast + 1] = {0, 1, 4, 2, 6, 0.5, -0.25, 3, 0, 0, 4, 7, -8};
+    for (int k = sv::kFirst; k <= sv::kLast; ++k) {
       e.y[k] = state[k];
     }
     e.V1 = 3;
@@ -52,8 +52,8 @@ class Reverse : public ::testing::Test {
 TEST_F(Reverse, FlipsTheMotionAndStartsAgainFromHere) {
   ReverseExperiment(e, w);
 
-  const double flipped[13] = {0, 1, 4, 2, 6, 0.5, -0.25, -3, 0, 0, -4, -7, 8};
-  for (int k = 1; k <= 12; ++k) {
+  const double flipped[sv::kLast + 1] = {0, 1, 4, 2, 6, 0.5, -0.25, -3, 0, 0, -4, -7, 8};
+  for (int k = sv::kFirst; k <= sv::kLast; ++k) {
     EXPECT_EQ(e.y[k], flipped[k]) << "y(" << k << ")";
   }
   // The record holds the state as it was; the next force evaluation takes the flipped one.
@@ -114,8 +114,8 @@ TEST_F(Reverse, FlipsTheMotionAndStartsAgainFromHere) {
 TEST_F(Reverse, TwiceInARowRestoresTheDirection) {
   ReverseExperiment(e, w);
   ReverseExperiment(e, w);
-  const double state[13] = {0, 1, 4, 2, 6, 0.5, -0.25, 3, 0, 0, 4, 7, -8};
-  for (int k = 1; k <= 12; ++k) {
+  const double state[sv::kLast + 1] = {0, 1, 4, 2, 6, 0.5, -0.25, 3, 0, 0, 4, 7, -8};
+  for (int k = sv::kFirst; k <= sv::kLast; ++k) {
     EXPECT_EQ(e.y[k], state[k]) << "y(" << k << ")";
   }
   EXPECT_EQ(e.VX1, -3);

@@ -137,8 +137,8 @@ TEST_P(Start, DefaultPanelInTheContactPlacement) {
   EXPECT_DOUBLE_EQ(e.TrY2[0], -5);
   EXPECT_EQ(e.VX1old, 1);
   EXPECT_EQ(e.VY2old, 10);
-  const double y[13] = {0, e.X1, 0, 0, e.Y2, 0, 0, 1, 0, 0, 10, 0, 0};
-  for (int k = 1; k <= 12; ++k) {
+  const double y[sv::kLast + 1] = {0, e.X1, 0, 0, e.Y2, 0, 0, 1, 0, 0, 10, 0, 0};
+  for (int k = sv::kFirst; k <= sv::kLast; ++k) {
     EXPECT_EQ(e.y[k], y[k]) << "y(" << k << ")";
   }
   EXPECT_TRUE(w.timerEnabled);
@@ -166,7 +166,7 @@ TEST_P(Start, DefaultPanelInTheStartPlacement) {
   EXPECT_EQ(e.iTrackMax, 586);      // 565.68 points over 4·T0, plus 20
   EXPECT_DOUBLE_EQ(e.X1, -0.7071);  // not moved
   EXPECT_DOUBLE_EQ(e.Y2, -0.7071);
-  EXPECT_EQ(e.y[1], e.X1);
+  EXPECT_EQ(e.y[sv::kX1], e.X1);
   EXPECT_NEAR(e.LRp, 1, 1e-4);
   EXPECT_TRUE(w.timerEnabled);
 }
@@ -268,8 +268,8 @@ TEST_F(StartCase, ShowOnlyPassPreparesNoMotion) {
   ASSERT_TRUE(w.messages.empty());
   w.timerEnabled = false;
   w.timerInterval = 3;
-  e.y[1] = 42;
-  e.y[7] = 42;
+  e.y[sv::kX1] = 42;
+  e.y[sv::kVX1] = 42;
   e.TrX1[0] = 99;
   e.TrY2[100] = 99;
   e.Ce1 = 5;
@@ -281,8 +281,8 @@ TEST_F(StartCase, ShowOnlyPassPreparesNoMotion) {
   EXPECT_TRUE(w.messages.empty());
   EXPECT_EQ(e.TrX1[0], 0);  // re-created
   EXPECT_EQ(e.TrY2[100], 0);
-  EXPECT_EQ(e.y[1], 42);
-  EXPECT_EQ(e.y[7], 42);
+  EXPECT_EQ(e.y[sv::kX1], 42);
+  EXPECT_EQ(e.y[sv::kVX1], 42);
   EXPECT_EQ(e.Ce1, 5);
   EXPECT_EQ(e.VX1old, 5);
   EXPECT_DOUBLE_EQ(e.X1, -0.7071);  // still at the contact place
