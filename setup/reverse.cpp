@@ -4,6 +4,7 @@
 #include <exception>
 #include <limits>
 
+#include "core/fields.h"
 #include "core/lorentz.h"
 #include "core/numtext.h"
 #include "setup/start_values.h"
@@ -100,7 +101,7 @@ void ReverseExperiment(Experiment& e, Window& w) {
     // in the record and whose sums and products leave the range of a double. Reverse must not end
     // the program: the run starts all the same, and the step's own checks report what fails.
   }
-  w.SetText(54, RealText(e.dt));
+  w.SetText(kDt, RealText(e.dt));
   w.EnableTimer(true);
   w.SetTimerInterval(e.interval);
   e.fullStart = 1;

@@ -3,22 +3,19 @@
 #include <cmath>
 #include <exception>
 
+#include "core/fields.h"
 #include "core/lorentz.h"
 #include "core/numtext.h"
 #include "setup/panel.h"
 #include "setup/scales.h"
 #include "setup/start_values.h"
 #include "view/graph.h"
+#include "view/readouts.h"
 #include "view/trajectory.h"
 
 namespace zunk {
 
 namespace {
-
-// Degrees of an angle in 0..π/2, cut to 0.001 of a degree.
-double TruncatedDegrees(double radians) {
-  return std::trunc(1000 * radians * 180 / kPi) / 1000;
-}
 
 // The start placement: the positions typed are those at the start, and the impact is expected
 // when the last coordinate in motion reaches zero.
@@ -86,9 +83,9 @@ void InitialAngles(Experiment& e, Window& w) {
   if (e.VX2 != 0.0) {
     e.Angle2 = TruncatedDegrees(std::atan(std::fabs(e.VY2 / e.VX2)));
   }
-  w.SetText(59, RealText(e.Angle1));
-  w.SetText(64, RealText(e.Angle2));
-  w.SetText(65, RealText(e.Alfa12));
+  w.SetText(kShownAngle1, RealText(e.Angle1));
+  w.SetText(kShownAngle2, RealText(e.Angle2));
+  w.SetText(kShownAngle12, RealText(e.Alfa12));
 }
 
 // Everything that the panel decides, up to the size of the trajectory buffer.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/fields.h"
 #include "core/numtext.h"
 
 namespace zunk {
@@ -34,16 +35,16 @@ void ContactGeometry(Experiment& e) {
 }
 
 void InertiaEnergyMomentum(Experiment& e, Window& w) {
-  w.SetText(39, RealText(e.m1));
-  w.SetText(40, RealText(e.m2));
+  w.SetText(kShownM1, RealText(e.m1));
+  w.SetText(kShownM2, RealText(e.m2));
   e.J1 = 2 * e.m1 * e.R10 * e.R10 / 5;
   e.J2 = 2 * e.m2 * e.R20 * e.R20 / 5;
   e.E0 = (e.m1 * e.V1 * e.V1 + e.m2 * e.V2 * e.V2) / 2;
-  w.SetText(62, RealText(e.E0));
+  w.SetText(kShownE0, RealText(e.E0));
   const double px = e.m1 * e.VX1 + e.m2 * e.VX2;
   const double py = e.m1 * e.VY1 + e.m2 * e.VY2;
   e.KD0 = std::sqrt(px * px + py * py);
-  w.SetText(52, RealText(e.KD0));
+  w.SetText(kShownKD0, RealText(e.KD0));
 }
 
 }  // namespace zunk

@@ -246,7 +246,7 @@ TEST_P(BadInput, ScaleFieldDuringARunStopsWithTheStepsMessageAndTheRunGoesOn) {
       ASSERT_TRUE(w.timerEnabled);
       const std::string typed = w.Text(f.number);
       const double T = e.T;
-      const double X1 = e.y[1];
+      const double X1 = e.y[sv::kX1];
 
       w.SetText(f.number, text);
       DoStep(e, w, recordFile);
@@ -256,7 +256,7 @@ TEST_P(BadInput, ScaleFieldDuringARunStopsWithTheStepsMessageAndTheRunGoesOn) {
         EXPECT_FALSE(w.timerEnabled);
         EXPECT_EQ(e.T, T);  // the step did not complete
         if (message == kSolutionErrorMessage) {
-          EXPECT_EQ(e.y[1], X1);  // refused before the state moved
+          EXPECT_EQ(e.y[sv::kX1], X1);  // refused before the state moved
         }
       } else {
         EXPECT_TRUE(w.messages.empty());

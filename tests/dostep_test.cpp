@@ -145,11 +145,11 @@ TEST_F(StepTest, UnreadableOrZeroScaleFailsBeforeTheStateMoves) {
     LoadForm(e, w);
     StartExperiment(e, w);
     w.SetText(c.field, c.text);
-    const double x1 = e.y[1];
+    const double x1 = e.y[sv::kX1];
     DoStep(e, w, recordFile_);
     EXPECT_EQ(w.messages, std::vector<std::string>{kSolutionErrorMessage});
     EXPECT_FALSE(w.timerEnabled);
-    EXPECT_EQ(e.y[1], x1);
+    EXPECT_EQ(e.y[sv::kX1], x1);
     EXPECT_EQ(e.T, 0.0);
     EXPECT_EQ(e.iTrack, 0);
   }
@@ -177,11 +177,11 @@ TEST_F(StepTest, SpeedOfLightFailsAfterTheStateMoved) {
   w_.SetText(kVXExp, "8");  // VX1 = 3·10⁸ m/s, above the speed of light
   Start();
   w_.check1 = true;
-  const double x1 = e_.y[1];
+  const double x1 = e_.y[sv::kX1];
   Step();
   EXPECT_EQ(w_.messages, std::vector<std::string>{kLightSpeedMessage});
   EXPECT_FALSE(w_.timerEnabled);
-  EXPECT_NE(e_.y[1], x1);
+  EXPECT_NE(e_.y[sv::kX1], x1);
   EXPECT_EQ(e_.m1, 1.0);
   EXPECT_EQ(e_.T, 0.0);
   EXPECT_EQ(e_.iTrack, 0);  // the picture cycle was not reached
@@ -207,14 +207,14 @@ TEST_F(StepTest, FrictionOverflowIsASolutionErrorAfterTheIntegration) {
     StartExperiment(e, w);
     ASSERT_TRUE(w.messages.empty());
     ASSERT_EQ(e.LR0, 1.0);
-    const double x1 = e.y[1];
+    const double x1 = e.y[sv::kX1];
     DoStep(e, w, recordFile_);
 
     std::vector<double> y;
-    for (int k = 1; k <= 12; ++k) {
+    for (int k = sv::kFirst; k <= sv::kLast; ++k) {
       y.push_back(e.y[k]);
     }
-    EXPECT_NE(e.y[1], x1);
+    EXPECT_NE(e.y[sv::kX1], x1);
     EXPECT_LT(e.LR, e.LR0);
     EXPECT_NEAR(e.F, 20, 1);
     EXPECT_NEAR(e.Vs, 10, 0.1);

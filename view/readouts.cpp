@@ -8,14 +8,9 @@
 
 namespace zunk {
 
-namespace {
-
-// Degrees cut to 0.001 (π as 3.14159), formed from the left.
 double TruncatedDegrees(double radians) {
   return std::trunc(1000 * radians * 180 / kPi) / 1000;
 }
-
-}  // namespace
 
 void UpdateReadouts(Experiment& e, Window& w) {
   // The directions are folded into 0..90 degrees; a ball moving along Y shows 0, not 90.

@@ -6,6 +6,10 @@
 
 namespace zunk {
 
+// Degrees of an angle, cut to 0.001 (π as 3.14159, formed from the left), as the readouts, the
+// record and Start show them.
+double TruncatedDegrees(double radians);
+
 // Angles, kinetic energies and momentum, and the 28 readout fields in their order.
 void UpdateReadouts(Experiment& e, Window& w);
 

@@ -155,7 +155,7 @@ class NoOverlapTest : public QObject {
     double T = -1;
     BoxCloser closer([&] {
       T = Time(form);
-      for (int k = 1; k <= 12; ++k) {
+      for (int k = sv::kFirst; k <= sv::kLast; ++k) {
         y.push_back(form.Record().y[k]);
       }
       form.SetText(kMx, scale);
@@ -164,8 +164,8 @@ class NoOverlapTest : public QObject {
       }
       QTest::qWait(20);
       QCOMPARE(Time(form), T);
-      for (int k = 1; k <= 12; ++k) {
-        QCOMPARE(static_cast<double>(form.Record().y[k]), y[k - 1]);
+      for (int k = sv::kFirst; k <= sv::kLast; ++k) {
+        QCOMPARE(static_cast<double>(form.Record().y[k]), y[k - sv::kFirst]);
       }
     });
     Click(form, "Command1");
@@ -193,7 +193,7 @@ class NoOverlapTest : public QObject {
     Click(form, "Command1");
     QCOMPARE(Time(form), 0.0);
     QCOMPARE(static_cast<int>(form.Record().iTrack), 0);
-    QCOMPARE(static_cast<double>(form.Record().y[1]), -0.7071 - 0.1 * 1);  // moved back by T0
+    QCOMPARE(static_cast<double>(form.Record().y[sv::kX1]), -0.7071 - 0.1 * 1);  // moved back by T0
     QVERIFY(form.TimerEnabled());
     QTRY_VERIFY(Time(form) >= 60 * kStep);
     Click(form, "Command2");
@@ -206,7 +206,7 @@ class NoOverlapTest : public QObject {
       DoStep(e, w, "/nonexistent/zunk.dat");
     }
     QCOMPARE(static_cast<double>(e.T), Time(form));
-    for (int k = 1; k <= 12; ++k) {
+    for (int k = sv::kFirst; k <= sv::kLast; ++k) {
       QCOMPARE(static_cast<double>(form.Record().y[k]), static_cast<double>(e.y[k]));
     }
     QVERIFY(closer.texts.empty());
