@@ -434,6 +434,11 @@ void Form1::SetCheck2(bool on) {
 void Form1::SelectOption1() {
   option1_->setChecked(true);
 }
+void Form1::FocusField(int n) {
+  CheckFieldNumber(n);
+  fields_[n]->setFocus(Qt::OtherFocusReason);
+  fields_[n]->selectAll();
+}
 
 void Form1::Message(std::string_view text) {
   ShowBox(this, text, QMessageBox::Ok);

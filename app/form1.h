@@ -41,6 +41,7 @@ class Form1 : public QWidget, public Window {
   void SetCheck1(bool on) override;
   void SetCheck2(bool on) override;
   void SelectOption1() override;
+  void FocusField(int n) override;
   void Message(std::string_view text) override;
   int Ask(std::string_view text) override;
   void EnableTimer(bool on) override;

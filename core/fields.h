@@ -277,6 +277,13 @@ inline constexpr auto kFields = [] {
   return fields;
 }();
 
+// A field whose text Start cannot read, or whose value is not finite.
+class FieldFailure : public Failure {
+ public:
+  explicit FieldFailure(Field f) : Failure("a field cannot be read"), field(f) {}
+  Field field;
+};
+
 // The entry of field n; Failure unless 1 ≤ n ≤ 65.
 const FieldInfo& FieldOf(int n);
 // Failure unless there is a text field numbered n.

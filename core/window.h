@@ -50,6 +50,8 @@ class Window {
   virtual void SetCheck1(bool on) = 0;
   virtual void SetCheck2(bool on) = 0;
   virtual void SelectOption1() = 0;
+  // Puts the focus on field n with its text selected: the field that Start could not read.
+  virtual void FocusField(int n) = 0;
 
   // Modal message boxes titled "Zunk2"; lines are joined by CR LF.
   virtual void Message(std::string_view text) = 0;  // OK

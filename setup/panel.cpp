@@ -13,21 +13,30 @@ namespace {
 
 // The value of an input by its read rule; the power of ten of a mantissa's row is the one that
 // group 1 stored in the record.
+// A failure names the field, so that the window can show which one it was.
 double ReadInput(const Experiment& e, const Window& w, Field field) {
   const FieldInfo& f = FieldOf(field);
-  const double value = ReadReal(w.Text(field));
-  switch (f.rule) {
-    case ReadRule::kMantissa:
-      return value * std::pow(10.0, static_cast<double>(e.*f.power));
-    case ReadRule::kPosition:  // in diameters of ball 1, for ball 2 as well
-      return value * e.D1;
-    default:
-      return value;
+  try {
+    const double value = ReadReal(w.Text(field));
+    switch (f.rule) {
+      case ReadRule::kMantissa:
+        return CheckFinite(value * std::pow(10.0, static_cast<double>(e.*f.power)));
+      case ReadRule::kPosition:  // in diameters of ball 1, for ball 2 as well
+        return CheckFinite(value * e.D1);
+      default:
+        return value;
+    }
+  } catch (const Failure&) {
+    throw FieldFailure(field);
   }
 }
 
 std::int16_t ReadCount(const Window& w, Field field) {
-  return ReadInt16(w.Text(field));
+  try {
+    return ReadInt16(w.Text(field));
+  } catch (const Failure&) {
+    throw FieldFailure(field);
+  }
 }
 
 // An interval counts completed steps, so anything below one step means every step.

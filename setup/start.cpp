@@ -157,6 +157,11 @@ void StartExperiment(Experiment& e, Window& w) {
   // Nothing is rolled back on an error: what was stored stays, and a running timer keeps running.
   try {
     ReadAndScale(e, w);
+  } catch (const FieldFailure& failure) {
+    // Once the message is read, the field it is about has the focus.
+    w.Message(kInputErrorMessage);
+    w.FocusField(failure.field);
+    return;
   } catch (const std::exception&) {
     w.Message(kInputErrorMessage);
     return;

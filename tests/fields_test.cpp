@@ -84,6 +84,31 @@ TEST(Fields, NamesAreUniqueWithinARole) {
   }
 }
 
+// With several fields Start cannot use, the focus goes to the first that it reads: the powers
+// of ten, then ball 1, the run's settings, ball 2; a value that overflows counts as well.
+TEST(Fields, TheFocusGoesToTheFirstFieldThatFailed) {
+  const struct {
+    std::vector<std::pair<Field, const char*>> typed;
+    Field focused;
+  } cases[] = {
+      {{{kVX2, "x"}, {kM10, "x"}}, kM10},         {{{kM20, "x"}, {kNPic, "x"}}, kNPic},
+      {{{kDt, ""}, {kQExp, "1e9"}}, kQExp},       // beyond 16 bits
+      {{{kM10, "1e300"}, {kMExp, "300"}}, kM10},  // 10^600 kg
+      {{{kX2D1, "1e300"}, {kD1, "1e10"}}, kX2D1},
+  };
+  for (const auto& c : cases) {
+    Experiment e;
+    HeadlessWindow w;
+    LoadForm(e, w);
+    for (const auto& [field, text] : c.typed) {
+      w.SetText(field, text);
+    }
+    StartExperiment(e, w);
+    EXPECT_EQ(w.messages, std::vector<std::string>{kInputErrorMessage});
+    EXPECT_EQ(w.focused, c.focused) << FieldOf(c.focused).name;
+  }
+}
+
 // The window's tooltips come from the table: each field says what it means.
 TEST(Fields, EveryFieldHasATip) {
   for (const FieldInfo& f : kFields) {
@@ -105,6 +130,7 @@ TEST(Fields, StartReadsTheInputsAndTheStepTheScalesAndNothingElse) {
     const bool input = (FieldOf(n).roles & kInput) != 0;
     EXPECT_EQ(w.messages,
               input ? std::vector<std::string>{kInputErrorMessage} : std::vector<std::string>{});
+    EXPECT_EQ(w.focused, input ? n : 0);  // the field the message is about gets the focus
 
     Experiment run;
     HeadlessWindow stepped;

@@ -30,6 +30,7 @@ class HeadlessWindow : public Window {
   void SetCheck1(bool on) override { check1 = on; }
   void SetCheck2(bool on) override { check2 = on; }
   void SelectOption1() override { option1 = true; }
+  void FocusField(int n) override { focused = n; }
   void Message(std::string_view text) override;
   int Ask(std::string_view text) override;
   void EnableTimer(bool on) override { timerEnabled = on; }
@@ -50,6 +51,7 @@ class HeadlessWindow : public Window {
   bool option1 = false;  // Option2 is selected when the window is created
   bool timerEnabled = false;
   int timerInterval = 1;
+  int focused = 0;  // the field given the focus, 0 for none
   RasterSurface picture1{kPicture1Width, kPicture1Height, kWindowBackground};
   RasterSurface picture2{kPicture2Width, kPicture2Height, kHighlightedTextColour};
 

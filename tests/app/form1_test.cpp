@@ -234,6 +234,20 @@ class Form1Test : public QObject {
     }
   }
 
+  // After "Введите правильно данные" the field it is about has the focus, its text selected.
+  void AFailedReadPutsTheFocusOnTheField() {
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.SetText(kM20, "abc");
+    BoxWatcher watcher;
+    Click(form, "Command1");
+    QCOMPARE(watcher.boxes.size(), size_t{1});
+    auto* field = form.findChild<QLineEdit*>("Text11");
+    QCOMPARE(form.focusWidget(), static_cast<QWidget*>(field));
+    QCOMPARE(field->selectedText(), QString("abc"));
+  }
+
   void FieldTextsAreCurrentAtOnceAndShownSoon() {
     Form1 form;
     form.show();
