@@ -1,45 +1,97 @@
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "app/app_icon.h"
 #include "app/form1.h"
 #include "app/no_display.h"
+#include "app/translations.h"
 #include "core/numtext.h"
 #include "setup/presets.h"
 
+namespace {
+
+QStringList Arguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int k = 0; k < argc; ++k) {
+    arguments << QString::fromLocal8Bit(argv[k]);
+  }
+  return arguments;
+}
+
+// The parser's own error texts are English; the program speaks Russian.
+QString Misuse(const QCommandLineParser& parser) {
+  if (!parser.unknownOptionNames().isEmpty()) {
+    return "неизвестный параметр «" + parser.unknownOptionNames().constFirst() + "»";
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    return "лишний аргумент «" + parser.positionalArguments().constFirst() + "»";
+  }
+  return "после --preset нужен ID готового опыта";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   zunk::SetDecimalSeparator(zunk::DecimalSeparatorFromEnvironment());
+  QCoreApplication::setApplicationName("zunk2");
+  QCoreApplication::setApplicationVersion(ZUNK_VERSION);
+  QCommandLineParser parser;
+  // -platform and Qt's other one-dash options are words, not bundles of letters.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.setApplicationDescription("Zunk2 " ZUNK_VERSION ": численные опыты об ударе двух шаров.");
+  const QCommandLineOption help({"h", "help"}, "Показать эту справку и выйти.");
+  const QCommandLineOption version({"v", "version"}, "Показать версию и выйти.");
+  const QCommandLineOption preset(
+      "preset", "Открыть окно с готовым опытом ID (список: zunk2-batch --list-presets).", "ID");
+  // The run command's screenshot mode: Start is pressed once the window is up.
+  QCommandLineOption autostart("autostart");
+  autostart.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOptions({help, version, preset, autostart});
+
+  // The help and the version are answered before the window's application exists, so they need
+  // no display; Qt's options are still in the arguments then and may not count as errors.
+  parser.parse(Arguments(argc, argv));
+  if (parser.isSet(help) || parser.isSet(version)) {
+    const QCoreApplication core(argc, argv);
+    // The parser's headings in Russian, as the rest of the help, where Qt's translations are.
+    zunk::InstallQtTranslations(QLocale(QLocale::Russian));
+    const QString text = parser.isSet(help)
+                             ? parser.helpText()
+                             : "zunk2 " + QCoreApplication::applicationVersion() + "\n";
+    std::fputs(qPrintable(text), stdout);
+    return 0;
+  }
+
   std::optional<QApplication> app;
   {
     const zunk::NoDisplayGuard guard;
     app.emplace(argc, argv);
   }
+  if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+    std::fprintf(stderr, "zunk2: %s; параметры перечисляет zunk2 --help\n",
+                 qPrintable(Misuse(parser)));
+    return 2;
+  }
+  // Qt's own texts (the Yes/No buttons, the fields' context menu) in the user's language.
+  zunk::InstallQtTranslations();
   app->setWindowIcon(zunk::AppIcon());
   zunk::Form1 form1;
-  // --preset ID opens the window with a ready experiment in the panel; the hidden switch
-  // --autostart (the run command's screenshot mode) presses Start once the window is up.
-  bool autostart = false;
-  for (int k = 1; k < argc; ++k) {
-    if (std::strcmp(argv[k], "--autostart") == 0) {
-      autostart = true;
-    } else if (std::strcmp(argv[k], "--preset") == 0 && k + 1 < argc) {
-      const zunk::Preset* preset = zunk::PresetWithId(argv[++k]);
-      if (preset == nullptr) {
-        std::fprintf(stderr, "zunk2: нет готового опыта «%s»\n", argv[k]);
-        return 2;
-      }
-      form1.ChoosePreset(*preset);
-    } else {
-      std::fprintf(stderr, "zunk2: неизвестный параметр «%s»; zunk2 [--preset ID]\n", argv[k]);
+  if (parser.isSet(preset)) {
+    const QString id = parser.value(preset);
+    const zunk::Preset* chosen = zunk::PresetWithId(id.toStdString());
+    if (chosen == nullptr) {
+      std::fprintf(stderr, "zunk2: нет готового опыта «%s»\n", qPrintable(id));
       return 2;
     }
+    form1.ChoosePreset(*chosen);
   }
   form1.show();
-  if (autostart) {
+  if (parser.isSet(autostart)) {
     QTimer::singleShot(500, &form1,
                        [&form1] { form1.findChild<QPushButton*>("Command1")->click(); });
   }

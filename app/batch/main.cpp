@@ -60,6 +60,7 @@ Options:
   --reverse-at K    Press Reverse after the K-th tick (K >= 1); may be given more than once.
   --print-fields    After the run, print every text field as TextN=<text>, N = 1 ... 65.
   --help            Show this text.
+  --version         Show the version.
 
 A parameter file is UTF-8 text, one NAME=VALUE a line, '#' starting a comment line; numbers
 are written with a decimal point whatever the locale. The inputs' names, with their fields:
@@ -127,6 +128,7 @@ struct Options {
   std::map<long long, int> reversesAfterTick;
   bool printFields = false;
   bool help = false;
+  bool version = false;
   bool listPresets = false;
 };
 
@@ -207,6 +209,10 @@ Options ParseArguments(int argc, char** argv) {
     const std::string_view option = argv[i];
     if (option == "--help") {
       o.help = true;
+      return o;
+    }
+    if (option == "--version") {
+      o.version = true;
       return o;
     }
     if (option == "--print-fields") {
@@ -352,6 +358,10 @@ int main(int argc, char** argv) {
   }
   if (o.help) {
     std::fputs(Help().c_str(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::puts("zunk2-batch " ZUNK_VERSION);
     return 0;
   }
   if (o.listPresets) {
