@@ -27,15 +27,15 @@
 #include "app/twips.h"
 #include "app/wrapping_button.h"
 #include "core/checked.h"
-#include "core/dostep.h"
 #include "core/fields.h"
+#include "run/dostep.h"
+#include "run/show_balls.h"
 #include "setup/panel.h"
 #include "setup/parameters.h"
 #include "setup/reverse.h"
 #include "setup/start.h"
 #include "view/graph.h"
 #include "view/record.h"
-#include "view/show_balls.h"
 #include "view/trajectory.h"
 
 namespace zunk {

@@ -6,7 +6,7 @@
 #include "bench/benchmarks.h"
 #include "bench/default_run.h"
 #include "bench/plain_step.h"
-#include "core/dostep.h"
+#include "run/dostep.h"
 #include "view/trajectory.h"
 
 namespace zunk::bench {

@@ -11,16 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "core/dostep.h"
 #include "core/experiment.h"
 #include "core/fields.h"
 #include "core/numtext.h"
+#include "run/dostep.h"
+#include "run/show_balls.h"
 #include "setup/panel.h"
 #include "setup/reverse.h"
 #include "setup/scales.h"
 #include "setup/start.h"
 #include "view/headless_window.h"
-#include "view/show_balls.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/checked.h"
-#include "core/dostep.h"
 #include "core/experiment.h"
 #include "core/fields.h"
 #include "core/numtext.h"
+#include "run/dostep.h"
 #include "setup/panel.h"
 #include "setup/scales.h"
 #include "setup/start.h"

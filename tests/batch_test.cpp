@@ -18,9 +18,9 @@
 #include <tuple>
 #include <vector>
 
-#include "core/dostep.h"
 #include "core/fields.h"
 #include "core/numtext.h"
+#include "run/dostep.h"
 #include "setup/panel.h"
 #include "setup/parameters.h"
 #include "setup/presets.h"

@@ -1,5 +1,5 @@
 // The solution step: its stages, error regions, messages, output rhythm and the question on Eq.
-#include "core/dostep.h"
+#include "run/dostep.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <string>
 
-#include "core/dostep.h"
 #include "core/experiment.h"
 #include "core/numtext.h"
+#include "run/dostep.h"
 #include "setup/panel.h"
 #include "setup/reverse.h"
 #include "setup/start.h"

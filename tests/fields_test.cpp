@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "core/dostep.h"
 #include "core/numtext.h"
+#include "run/dostep.h"
 #include "setup/panel.h"
 #include "setup/start.h"
 #include "view/headless_window.h"

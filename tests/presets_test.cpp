@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "core/dostep.h"
 #include "core/experiment.h"
 #include "core/fields.h"
 #include "core/numtext.h"
+#include "run/dostep.h"
 #include "setup/panel.h"
 #include "setup/parameters.h"
 #include "setup/start.h"

@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/dostep.h"
 #include "core/experiment.h"
 #include "core/numtext.h"
+#include "run/dostep.h"
 #include "setup/panel.h"
 #include "setup/start.h"
 #include "view/headless_window.h"

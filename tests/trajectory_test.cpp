@@ -7,9 +7,9 @@
 
 #include "core/checked.h"
 #include "core/fields.h"
+#include "run/show_balls.h"
 #include "setup/panel.h"
 #include "view/headless_window.h"
-#include "view/show_balls.h"
 
 namespace zunk {
 namespace {

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/dostep.h"
 #include "core/experiment.h"
 #include "core/fields.h"
 #include "core/numtext.h"
+#include "run/dostep.h"
 #include "setup/panel.h"
 #include "setup/parameters.h"
 #include "setup/presets.h"

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <string>
 
-#include "core/dostep.h"
 #include "core/experiment.h"
 #include "core/numtext.h"
+#include "run/dostep.h"
 #include "setup/panel.h"
 #include "setup/start.h"
 #include "view/headless_window.h"

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "core/dostep.h"
 #include "core/fields.h"
 #include "core/numtext.h"
+#include "run/dostep.h"
 #include "setup/panel.h"
 #include "setup/scales.h"
 #include "setup/start.h"

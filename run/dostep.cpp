@@ -1,4 +1,4 @@
-#include "core/dostep.h"
+#include "run/dostep.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "view/show_balls.h"
+#include "run/show_balls.h"
 
 #include "core/checked.h"
 #include "setup/start.h"
