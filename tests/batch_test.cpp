@@ -257,8 +257,9 @@ TEST_F(BatchTest, HelpDescribesEveryOptionWithAnExample) {
   }
   for (const FieldInfo& f : kFields) {
     if ((f.roles & kInput) != 0) {
-      const std::string named =
-          " " + std::string(f.name) + " (Text" + std::to_string(f.number) + ")";
+      std::string named = " ";  // built up: GCC 12 warns wrongly on " " + std::string at -O3
+      named += f.name;
+      named += " (Text" + std::to_string(f.number) + ")";
       EXPECT_NE(r.out.find(named), std::string::npos) << named;
     }
   }

@@ -84,7 +84,9 @@ const std::vector<Span>& Spans() {
     ZUNK_WORKING_FIELDS(ZUNK_ADD_WORKING)
 #undef ZUNK_ADD
     for (int k = sv::kFirst; k <= sv::kLast; ++k) {
-      const std::string entry = "[" + std::to_string(k) + "]";
+      std::string entry = "[";  // built up: GCC 12 warns wrongly on "[" + std::string at -O3
+      entry += std::to_string(k);
+      entry += "]";
 #define ZUNK_ADD(name, kind) add(#name + entry, #name, &e->name[k], sizeof(Real), kind, true);
       ZUNK_KEPT_ARRAYS(ZUNK_ADD_KEPT)
       ZUNK_WORKING_ARRAYS(ZUNK_ADD_WORKING)
