@@ -253,6 +253,66 @@ void WriteWhole(const std::string& path, std::string_view text) {
   }
 }
 
+StreamFile::StreamFile(const std::string& path) : fd_(-1), owned_(true), path_(path) {
+  const BlockedFileSignals blocked;
+  // O_NONBLOCK: a FIFO without a reader fails the open at once instead of holding it.
+  fd_ =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  if (fd_ < 0) {
+    throw FileError(path, Reason(errno));
+  }
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    throw FileError(path, Reason(error));
+  }
+  regular_ = S_ISREG(info.st_mode);
+}
+
+StreamFile::StreamFile(int fd, const std::string& name) : fd_(fd), owned_(false), path_(name) {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) {
+    throw FileError(name, Reason(errno));
+  }
+  regular_ = S_ISREG(info.st_mode);
+}
+
+StreamFile::~StreamFile() {
+  if (owned_ && fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+void StreamFile::Write(std::string_view text) {
+  const BlockedFileSignals blocked;
+  const size_t written = WriteAll(fd_, text);
+  if (written == text.size()) {
+    return;
+  }
+  const int error = errno;
+  // Only whole pieces stay: the part of this one that got in is taken back.
+  if (regular_ && written > 0) {
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+    const off_t start = end - static_cast<off_t>(written);
+    if (end < 0 || ::ftruncate(fd_, start) != 0 || ::lseek(fd_, start, SEEK_SET) < 0) {
+      throw FileError(path_, "часть записи осталась в файле: " + Reason(errno));
+    }
+  }
+  throw FileError(path_, Reason(error));
+}
+
+void StreamFile::Close() {
+  if (!owned_ || fd_ < 0) {
+    return;
+  }
+  const int result = ::close(fd_);
+  fd_ = -1;
+  if (result != 0) {
+    throw FileError(path_, Reason(errno));
+  }
+}
+
 std::string ReadSmallFile(const std::string& path, size_t limit) {
   // Without O_NONBLOCK the open of a FIFO that nobody writes would wait for ever.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

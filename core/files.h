@@ -35,6 +35,32 @@ void AppendWhole(const std::string& path, std::string_view text);
 // refused.
 void WriteWhole(const std::string& path, std::string_view text);
 
+// A file written as it goes, one whole piece (a row of a table) at a time: opened once, each piece
+// given to the system in one write, so that a kill leaves whole pieces only. It follows the rules
+// of AppendWhole: a FIFO without a reader is refused at the open, a pipe whose reader has gone or
+// stops reading for 2 s fails the write, SIGPIPE and SIGXFSZ never end the program.
+class StreamFile {
+ public:
+  // Creates the file at `path` or empties it.
+  explicit StreamFile(const std::string& path);
+  // An open descriptor, such as standard output, called `name` in messages; it stays open.
+  StreamFile(int fd, const std::string& name);
+  ~StreamFile();
+  StreamFile(const StreamFile&) = delete;
+  StreamFile& operator=(const StreamFile&) = delete;
+
+  // Writes all of `text` or throws FileError; a regular file then keeps none of it.
+  void Write(std::string_view text);
+  // Closes a file opened by path; a failure that the system reports only now throws FileError.
+  void Close();
+
+ private:
+  int fd_;
+  bool owned_;
+  bool regular_ = false;
+  std::string path_;
+};
+
 // The contents of the regular file at `path`, of at most `limit` bytes.
 std::string ReadSmallFile(const std::string& path, std::size_t limit);
 

@@ -98,7 +98,7 @@ void ShowFailure(Experiment& e, Window& w, int region, const std::exception& cau
 
 }  // namespace
 
-void DoStep(Experiment& e, Window& w, const std::string& recordFile) {
+void DoStep(Experiment& e, Window& w, const std::string& recordFile, GraphStepObserver* observer) {
   int region = kSolving;
   try {
     e.KMx = 1 / ReadScale(w, kMx);
@@ -130,6 +130,9 @@ void DoStep(Experiment& e, Window& w, const std::string& recordFile) {
       region = kShowing;
       PlotGraphPoints(e, w.Picture2());
       UpdateReadouts(e, w);
+      if (observer != nullptr) {
+        observer->GraphStep(e);
+      }
       if (w.Check2() && e.nFile >= e.NFile) {
         e.nFile = 0;
         BuildRecord(e);

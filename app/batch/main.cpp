@@ -1,5 +1,6 @@
 // zunk2-batch: runs one experiment of Zunk2 without a window, through the same procedures that the
 // main window calls: Load, the panel settings, Start, then one step per timer tick.
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,8 +16,12 @@
 
 #include "core/experiment.h"
 #include "core/fields.h"
+#include "core/files.h"
 #include "core/numtext.h"
 #include "run/dostep.h"
+#include "run/history.h"
+#include "run/picture_file.h"
+#include "run/summary.h"
 #include "setup/panel.h"
 #include "setup/parameters.h"
 #include "setup/presets.h"
@@ -30,8 +35,9 @@ namespace {
 constexpr const char* kHelpTop =
     R"(Usage: zunk2-batch [--set NAME=TEXT | --load FILE | --save FILE | --preset ID]...
                    [--steps N] [--record FILE] [--answer yes|no] [--reverse-at K]...
-                   [--print-fields]
-       zunk2-batch --list-presets | --help
+                   [--print-fields] [--csv FILE] [--png-trajectory FILE] [--png-graph FILE]
+                   [--summary FILE]
+       zunk2-batch --list-presets | --summary-header | --help
 
 Runs one Zunk2 experiment (the impact of two balls) without a window, exactly as the main
 window would run it: the window loads with the default experiment, the options that set the
@@ -59,6 +65,20 @@ Options:
                     yes); no stops the run there.
   --reverse-at K    Press Reverse after the K-th tick (K >= 1); may be given more than once.
   --print-fields    After the run, print every text field as TextN=<text>, N = 1 ... 65.
+  --csv FILE        Write the time history to FILE ('-': standard output) as the run goes,
+                    as CSV: a header row, then one row per graph step (a point of the time
+                    graph and the readouts, every NGraph steps) with the time and every
+                    quantity of the graph and the readouts in SI units, the energy balance
+                    last; a decimal point whatever the locale. A killed run leaves whole rows.
+  --png-trajectory FILE
+                    After the run (also one that ended early), write the trajectory picture
+                    to FILE as PNG, 293 x 293 pixels, as the window draws it.
+  --png-graph FILE  After the run, write the time graph to FILE as PNG, 425 x 241 pixels.
+  --summary FILE    When the run ends, append one CSV row to FILE ('-': standard output): the
+                    inputs as set (as a parameter file names them), the last row of the time
+                    history, the steps run, the exit status and the last message on one line.
+                    Each row is one write under a lock: many runs may append to one file.
+  --summary-header  Print the header row of --summary and exit.
   --help            Show this text.
   --version         Show the version.
 
@@ -72,11 +92,17 @@ texts use the decimal separator of the locale (LC_ALL, LC_NUMERIC, LANG), as in 
 On a terminal, runs longer than a second show their progress on standard error.
 
 Exit status: 0 when all N ticks ran and the timer is still enabled; 1 when the run ended
-early (Start did not start the timer, or a step stopped it); 2 for a usage error, a parameter
-file that cannot be loaded or saved included (one line on standard error).
+early (Start did not start the timer, or a step stopped it) or a file of --csv, --png-*,
+--summary could not be written (one line on standard error with its path and the reason; a
+--csv file stops the run there); 2 for a usage error, a parameter file that cannot be loaded
+or saved included (one line on standard error).
 
 Example (the default experiment through the impact, with records in z.dat):
   zunk2-batch --set Check2=1 --steps 800 --record z.dat --print-fields
+A sweep, one summary row per run (GNU parallel):
+  zunk2-batch --summary-header > runs.csv
+  parallel zunk2-batch --preset soft-viscous --steps 10000 --set VX1={} --summary runs.csv \
+    ::: 0.5 1 1.5 2
 )";
 
 // The help, with the names of the inputs from the field table.
@@ -106,6 +132,10 @@ std::string Help() {
 
 constexpr long long kMaxTicks = 1'000'000'000;
 
+// The file name that stands for standard output, and what messages call it.
+constexpr std::string_view kStandardOutput = "-";
+constexpr const char* kStandardOutputName = "standard output";
+
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -127,6 +157,11 @@ struct Options {
   int answer = zunk::kYes;
   std::map<long long, int> reversesAfterTick;
   bool printFields = false;
+  std::optional<std::string> csv;
+  std::optional<std::string> pngTrajectory;
+  std::optional<std::string> pngGraph;
+  std::optional<std::string> summary;
+  bool summaryHeader = false;
   bool help = false;
   bool version = false;
   bool listPresets = false;
@@ -223,16 +258,32 @@ Options ParseArguments(int argc, char** argv) {
       o.listPresets = true;
       continue;
     }
+    if (option == "--summary-header") {
+      o.summaryHeader = true;
+      continue;
+    }
+    // The options that name a file to write.
+    const std::map<std::string_view, std::optional<std::string>*> outputs = {
+        {"--csv", &o.csv},
+        {"--png-trajectory", &o.pngTrajectory},
+        {"--png-graph", &o.pngGraph},
+        {"--summary", &o.summary}};
+    const auto output = outputs.find(option);
     if (option != "--set" && option != "--steps" && option != "--record" && option != "--answer" &&
         option != "--reverse-at" && option != "--load" && option != "--save" &&
-        option != "--preset") {
+        option != "--preset" && output == outputs.end()) {
       throw UsageError("unknown option '" + std::string(option) + "'");
     }
     if (i + 1 == argc) {
       throw UsageError(std::string(option) + " needs a value");
     }
     const std::string_view value = argv[++i];
-    if (option == "--set") {
+    if (output != outputs.end()) {
+      if (value.empty()) {
+        throw UsageError(std::string(option) + " needs a file name");
+      }
+      *output->second = std::string(value);
+    } else if (option == "--set") {
       o.panel.push_back(ParseSetting(value));
     } else if (option == "--load" || option == "--save") {
       o.panel.push_back({option == "--load" ? PanelAction::kLoad : PanelAction::kSave, 0, "",
@@ -254,6 +305,9 @@ Options ParseArguments(int argc, char** argv) {
     } else {
       ++o.reversesAfterTick[ParseCount(option, value, 1)];
     }
+  }
+  if (o.csv == kStandardOutput && o.summary == kStandardOutput) {
+    throw UsageError("--csv and --summary cannot both go to standard output");
   }
   return o;
 }
@@ -349,6 +403,8 @@ void PrintMessage(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader of standard output that goes away (| head) makes a write fail, never ends the run.
+  ::signal(SIGPIPE, SIG_IGN);
   Options o;
   try {
     o = ParseArguments(argc, argv);
@@ -362,6 +418,10 @@ int main(int argc, char** argv) {
   }
   if (o.version) {
     std::puts("zunk2-batch " ZUNK_VERSION);
+    return 0;
+  }
+  if (o.summaryHeader) {
+    std::fputs(zunk::SummaryHeader().c_str(), stdout);
     return 0;
   }
   if (o.listPresets) {
@@ -391,20 +451,60 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zunk2-batch: %s\n", error.what());
     return 2;
   }
-  zunk::StartExperiment(e, w);
-  long long ticks = 0;
-  while (ticks < o.steps && w.TimerEnabled()) {
-    zunk::DoStep(e, w, recordFile);
-    ++ticks;
-    progress.Show(ticks);
-    if (!w.TimerEnabled()) {
-      break;
+  const std::vector<std::string> inputs =
+      o.summary ? zunk::SummaryInputs(w) : std::vector<std::string>();
+
+  // The first file of ours that could not be written, "<path>: <reason>": it ends the run.
+  std::string failure;
+  const auto fail = [&failure, &progress](const std::string& what) {
+    progress.Clear();
+    std::fprintf(stderr, "zunk2-batch: %s\n", what.c_str());
+    if (failure.empty()) {
+      failure = what;
     }
-    if (const auto reverses = o.reversesAfterTick.find(ticks);
-        reverses != o.reversesAfterTick.end()) {
-      for (int r = 0; r < reverses->second; ++r) {
-        zunk::ReverseExperiment(e, w);
+  };
+  std::optional<zunk::StreamFile> csv;
+  std::optional<zunk::HistoryStream> history;
+  try {
+    if (o.csv == kStandardOutput) {
+      csv.emplace(STDOUT_FILENO, kStandardOutputName);
+    } else if (o.csv) {
+      csv.emplace(*o.csv);
+    }
+    history.emplace(csv ? &*csv : nullptr);
+  } catch (const zunk::FileError& error) {
+    fail(error.what());
+  }
+  // Without --csv and --summary the steps run as they always did, with no one told.
+  zunk::GraphStepObserver* observer = history && (o.csv || o.summary) ? &*history : nullptr;
+
+  long long ticks = 0;
+  if (history) {
+    zunk::StartExperiment(e, w);
+    while (ticks < o.steps && w.TimerEnabled()) {
+      zunk::DoStep(e, w, recordFile, observer);
+      ++ticks;
+      progress.Show(ticks);
+      if (!w.TimerEnabled() || !history->Failure().empty()) {
+        break;
       }
+      if (const auto reverses = o.reversesAfterTick.find(ticks);
+          reverses != o.reversesAfterTick.end()) {
+        for (int r = 0; r < reverses->second; ++r) {
+          zunk::ReverseExperiment(e, w);
+        }
+      }
+    }
+    history->Finish();
+    try {
+      if (csv) {
+        csv->Close();
+      }
+    } catch (const zunk::FileError& error) {
+      fail(error.what());
+    }
+    if (!history->Failure().empty()) {
+      fail(history->Failure());
     }
   }
   progress.Clear();
@@ -414,5 +514,37 @@ int main(int argc, char** argv) {
       std::cout << "Text" << n << '=' << w.Text(n) << '\n';
     }
   }
-  return ticks == o.steps && w.TimerEnabled() ? 0 : 1;
+  for (const auto& [path, picture] :
+       {std::pair{o.pngTrajectory, &w.picture1}, std::pair{o.pngGraph, &w.picture2}}) {
+    try {
+      if (path) {
+        zunk::WritePng(*path, *picture);
+      }
+    } catch (const zunk::FileError& error) {
+      fail(error.what());
+    }
+  }
+  const int status = ticks == o.steps && w.TimerEnabled() && failure.empty() ? 0 : 1;
+  if (o.summary) {
+    zunk::RunEnd end;
+    if (history) {
+      end.lastRow = history->LastRow();
+    }
+    end.steps = ticks;
+    end.status = status;
+    end.message = !failure.empty() ? failure : w.messages.empty() ? "" : w.messages.back();
+    try {
+      const std::string row = zunk::SummaryRow(inputs, end);
+      if (o.summary == kStandardOutput) {
+        std::cout.flush();
+        zunk::StreamFile(STDOUT_FILENO, kStandardOutputName).Write(row);
+      } else {
+        zunk::AppendWhole(*o.summary, row);
+      }
+    } catch (const zunk::FileError& error) {
+      fail(error.what());
+      return 1;
+    }
+  }
+  return status;
 }

@@ -1,0 +1,265 @@
+#include "run/history.h"
+
+#include <algorithm>
+#include <bit>
+#include <exception>
+#include <new>
+
+#include "core/numtext.h"
+#include "view/graph.h"
+
+namespace zunk {
+
+namespace {
+
+using X = Experiment;
+
+// Every quantity that the readouts show: those of UpdateReadouts, and E0 and KD0, which Start and
+// Reverse show. The time comes first and the balance last; the others follow the graph's curves.
+constexpr HistoryColumn kReadouts[] = {
+    {"T", "s", &X::Tc, kShownT},
+    {"VX1", "m/s", &X::VX1, kShownVX1},
+    {"VX2", "m/s", &X::VX2, kShownVX2},
+    {"VY1", "m/s", &X::VY1, kShownVY1},
+    {"VY2", "m/s", &X::VY2, kShownVY2},
+    {"V1", "m/s", &X::V1, kShownV1},
+    {"V2", "m/s", &X::V2, kShownV2},
+    {"w1", "rad/s", &X::w1, kShownW1},
+    {"w2", "rad/s", &X::w2, kShownW2},
+    {"m1", "kg", &X::m1, kShownM1},
+    {"m2", "kg", &X::m2, kShownM2},
+    {"Fcj", "N", &X::Fcj, kShownFcj},
+    {"Fs", "N", &X::Fs, kShownFs},
+    {"Fm", "N", &X::Fm, kShownFm},
+    {"Fq", "N", &X::Fq, kShownFq},
+    {"Ew", "J", &X::Ew, kShownEw},
+    {"Ev", "J", &X::Ev, kShownEv},
+    {"E", "J", &X::E, kShownE},
+    {"E0", "J", &X::E0, kShownE0},
+    {"Es", "J", &X::Es, kShownEs},
+    {"Ej", "J", &X::Ej, kShownEj},
+    {"Em", "J", &X::Em, kShownEm},
+    {"Eq", "J", &X::Eq, kShownEq},
+    {"KD", "kg*m/s", &X::KD, kShownKD},
+    {"KD0", "kg*m/s", &X::KD0, kShownKD0},
+    {"Angle1", "deg", &X::Angle1, kShownAngle1},
+    {"Angle2", "deg", &X::Angle2, kShownAngle2},
+    {"Alfa12", "deg", &X::Alfa12, kShownAngle12},
+    {"E-E0+Ej+Es+Em+Eq", "J", nullptr, kShownBalance},
+};
+
+// As the readout computes it, in its order, so that the two agree to the last bit.
+double EnergyBalance(const Experiment& e) {
+  return e.E - e.E0 + e.Ej + e.Es + e.Em + e.Eq;
+}
+
+std::vector<HistoryColumn> MakeColumns() {
+  const auto present = [](const std::vector<HistoryColumn>& columns, Real X::*value) {
+    return std::any_of(columns.begin(), columns.end(),
+                       [value](const HistoryColumn& c) { return c.value == value; });
+  };
+  std::vector<HistoryColumn> readouts(std::begin(kReadouts), std::end(kReadouts));
+  std::vector<HistoryColumn> columns{kReadouts[0]};
+  for (const GraphCurve& curve : GraphCurves()) {
+    const auto shown =
+        std::find_if(readouts.begin(), readouts.end(),
+                     [&curve](const HistoryColumn& r) { return r.value == curve.value; });
+    columns.push_back({curve.quantity, curve.unit, curve.value,
+                       shown == readouts.end() ? Field{} : shown->shown});
+  }
+  for (const HistoryColumn& r : readouts) {
+    if (r.value == nullptr || !present(columns, r.value)) {
+      columns.push_back(r);
+    }
+  }
+  return columns;
+}
+
+}  // namespace
+
+std::span<const HistoryColumn> HistoryColumns() {
+  static const std::vector<HistoryColumn> columns = MakeColumns();
+  return columns;
+}
+
+std::string HistoryHeader() {
+  std::string text;
+  for (const HistoryColumn& c : HistoryColumns()) {
+    if (!text.empty()) {
+      text += ',';
+    }
+    text += std::string(c.quantity) + " [" + c.unit + "]";
+  }
+  return text + "\n";
+}
+
+void TakeHistoryRow(const Experiment& e, std::span<double> row) {
+  const std::span<const HistoryColumn> columns = HistoryColumns();
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    row[k] = columns[k].value != nullptr ? double(e.*columns[k].value) : EnergyBalance(e);
+  }
+}
+
+void CsvRows::Append(std::span<const double> row, std::string& text) {
+  const bool first = bits_.empty();
+  bits_.resize(row.size());
+  texts_.resize(row.size());
+  for (std::size_t k = 0; k < row.size(); ++k) {
+    const auto bits = std::bit_cast<std::uint64_t>(row[k]);
+    if (first || bits != bits_[k]) {
+      bits_[k] = bits;
+      texts_[k] = MachineText(row[k]);
+    }
+    if (k > 0) {
+      text += ',';
+    }
+    text += texts_[k];
+  }
+  text += '\n';
+}
+
+namespace {
+
+// What a pipe takes in one piece (PIPE_BUF), and how long a row may wait for the next write.
+constexpr std::size_t kLargestWrite = 4096;
+constexpr auto kLongestWait = std::chrono::milliseconds(20);
+
+}  // namespace
+
+HistoryStream::HistoryStream(StreamFile* file) : file_(file), row_(HistoryColumns().size()) {
+  if (file_ != nullptr) {
+    file_->Write(HistoryHeader());
+    lastWrite_ = Clock::now();
+  }
+}
+
+void HistoryStream::GraphStep(const Experiment& e) noexcept {
+  TakeHistoryRow(e, row_);
+  taken_ = true;
+  if (file_ == nullptr || !failure_.empty()) {
+    return;
+  }
+  try {
+    rowText_.clear();
+    csv_.Append(row_, rowText_);
+    if (waiting_.size() + rowText_.size() > kLargestWrite) {
+      Flush();
+    }
+    waiting_ += rowText_;
+    ++waitingRows_;
+  } catch (const std::exception& error) {
+    failure_ = error.what();
+    return;
+  }
+  if (Clock::now() - lastWrite_ >= kLongestWait) {
+    Flush();
+  }
+}
+
+void HistoryStream::Finish() noexcept {
+  Flush();
+}
+
+void HistoryStream::Flush() noexcept {
+  if (file_ == nullptr || !failure_.empty() || waiting_.empty()) {
+    return;
+  }
+  try {
+    file_->Write(waiting_);
+    rows_ += waitingRows_;
+  } catch (const std::exception& error) {
+    failure_ = error.what();
+  }
+  waiting_.clear();
+  waitingRows_ = 0;
+  lastWrite_ = Clock::now();
+}
+
+std::span<const double> HistoryStream::LastRow() const {
+  if (!taken_) {
+    return {};
+  }
+  return row_;
+}
+
+History::History(std::size_t limitBytes)
+    : width_(HistoryColumns().size()),
+      limitRows_(std::max<std::size_t>(limitBytes / (width_ * sizeof(double)), 2)),
+      last_(width_) {}
+
+void History::Restart() {
+  kept_.clear();
+  steps_ = 0;
+  stride_ = 1;
+  lastKept_ = false;
+}
+
+bool History::Room() noexcept {
+  if (kept_.size() + width_ <= kept_.capacity()) {
+    return true;
+  }
+  const std::size_t rows = kept_.size() / width_;
+  if (rows >= limitRows_) {
+    return false;
+  }
+  // Doubling, as the vector would, but never past the limit.
+  const std::size_t wanted = std::min(std::max<std::size_t>(2 * rows, 64), limitRows_);
+  try {
+    kept_.reserve(wanted * width_);
+    return true;
+  } catch (const std::bad_alloc&) {
+    // No more memory than this: the limit is where the rows stand.
+    limitRows_ = std::max<std::size_t>(rows, 2);
+    return kept_.size() + width_ <= kept_.capacity();
+  }
+}
+
+void History::GraphStep(const Experiment& e) noexcept {
+  TakeHistoryRow(e, last_);
+  lastKept_ = false;
+  if (steps_ % stride_ == 0 && !Room()) {
+    DropEverySecondRow();
+  }
+  if (steps_ % stride_ == 0 && Room()) {
+    kept_.insert(kept_.end(), last_.begin(), last_.end());
+    lastKept_ = true;
+  }
+  ++steps_;
+}
+
+void History::DropEverySecondRow() {
+  const std::size_t rows = kept_.size() / width_;
+  std::size_t to = 0;
+  for (std::size_t from = 0; from < rows; from += 2, ++to) {
+    std::copy_n(kept_.begin() + from * width_, width_, kept_.begin() + to * width_);
+  }
+  kept_.resize(to * width_);
+  stride_ *= 2;
+}
+
+std::size_t History::Rows() const {
+  const std::size_t kept = kept_.size() / width_;
+  return steps_ > 0 && !lastKept_ ? kept + 1 : kept;
+}
+
+std::span<const double> History::Row(std::size_t k) const {
+  if (k < kept_.size() / width_) {
+    return std::span<const double>(kept_).subspan(k * width_, width_);
+  }
+  return last_;
+}
+
+std::string History::CsvText() const {
+  std::string text = HistoryHeader();
+  CsvRows csv;
+  for (std::size_t k = 0; k < Rows(); ++k) {
+    csv.Append(Row(k), text);
+  }
+  return text;
+}
+
+void History::WriteCsv(const std::string& path) const {
+  WriteWhole(path, CsvText());
+}
+
+}  // namespace zunk
