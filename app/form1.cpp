@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -12,12 +13,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "app/app_icon.h"
 #include "app/catalogue.h"
@@ -40,7 +46,49 @@
 
 namespace zunk {
 
+// The style of the panel's controls: the indicators of the check boxes and option buttons, and
+// their gaps to the captions, follow the zoom as the captions do, so that a box still fits its
+// control when the form is zoomed below 1.
+class ZoomStyle : public QProxyStyle {
+ public:
+  ZoomStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+  void SetZoom(double zoom) { zoom_ = zoom; }
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    const int pixels = QProxyStyle::pixelMetric(metric, option, widget);
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight:
+      case PM_CheckBoxLabelSpacing:
+      case PM_RadioButtonLabelSpacing:
+        return ZoomedDown(pixels, zoom_);
+      default:
+        return pixels;
+    }
+  }
+
+ private:
+  double zoom_ = 1;
+};
+
 namespace {
+
+// The room below the menu bar, which tells when its size changes.
+class Stage : public QWidget {
+ public:
+  Stage(std::function<void()> resized, QWidget* parent)
+      : QWidget(parent), resized_(std::move(resized)) {}
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { resized_(); }
+
+ private:
+  std::function<void()> resized_;
+};
 
 // Tooltips of the controls that are no field, and the commands' keys.
 struct Hint {
@@ -131,6 +179,7 @@ Form1::Form1(QWidget* parent)
   connect(timer1_, &QTimer::timeout, this, &Form1::Timer1Tick);
 
   CreateControls();
+  SetZoom(std::nullopt);
   resize(TwipsToPixels(kForm1Box.width, logicalDpiX()),
          TwipsToPixels(kForm1Box.height, logicalDpiY()));
   setWindowState(Qt::WindowMaximized);
@@ -143,19 +192,29 @@ Form1::~Form1() {
 }
 
 void Form1::CreateControls() {
-  const double dpiX = logicalDpiX(), dpiY = logicalDpiY();
-  // The controls lie on a panel of the form's size in twips, below the menu bar.
+  // The controls lie on a panel of the form's size in twips, zoomed, in the room below the menu
+  // bar.
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->setMenuBar(CreateMenuBar());
-  panel_ = new QWidget(this);
+  stage_ = new Stage(
+      [this] {
+        roomKnown_ = true;
+        Fit();
+      },
+      this);
+  stage_->setObjectName("Stage");
+  layout->addWidget(stage_);
+  panel_ = new QWidget(stage_);
   panel_->setObjectName("Panel");
-  layout->addWidget(panel_, 0, Qt::AlignLeft | Qt::AlignTop);
+  // Made after the controls' room, so that it outlives every control that uses it.
+  style_ = new ZoomStyle;
+  style_->setParent(this);
   QWidget* const on = panel_;
   FrameBox* frame = nullptr;
   for (const Control& c : Form1Controls()) {
-    const QRect rect = TwipsRect(c.left, c.top, c.width, c.height, dpiX, dpiY);
+    const TwipsBox place{c.left, c.top, c.width, c.height};
     const QString caption = QString::fromUtf8(c.caption);
     QWidget* widget = nullptr;
     switch (c.kind) {
@@ -201,7 +260,9 @@ void Form1::CreateControls() {
     if (c.field != 0) {
       widget->setToolTip(QString::fromUtf8(kFields[c.field - 1].tip));
     }
-    widget->setGeometry(rect);
+    widget->setStyle(style_);
+    widget->setGeometry(ZoomedRect(place, 1));
+    placed_.push_back({widget, place, c.kind != ControlKind::kOption});
   }
   option2_->setChecked(true);
   check2_->setToolTip(QString::fromUtf8("Записи идут в файл ") +
@@ -243,15 +304,77 @@ void Form1::CreateControls() {
     previous = fields_[f];
   }
 
-  const auto pictureRect = [&](const TwipsBox& b) {
-    return TwipsRect(b.left, b.top, b.width, b.height, dpiX, dpiY);
-  };
   const auto changed = [this] { ScheduleRefresh(); };
-  picture1_ = new PictureBox("Picture1", pictureRect(kPicture1Box), QPalette::Base, changed, on);
-  picture2_ =
-      new PictureBox("Picture2", pictureRect(kPicture2Box), QPalette::HighlightedText, changed, on);
-  // The panel holds every control and both pictures, whatever the size of the window.
-  panel_->setFixedSize(panel_->childrenRect().right() + 1, panel_->childrenRect().bottom() + 1);
+  picture1_ = new PictureBox("Picture1", ZoomedRect(kPicture1Box, 1), QPalette::Base, changed, on);
+  picture2_ = new PictureBox("Picture2", ZoomedRect(kPicture2Box, 1), QPalette::HighlightedText,
+                             changed, on);
+  panel_->resize(PanelSize(1));
+}
+
+QRect Form1::ZoomedRect(const TwipsBox& box, double zoom) const {
+  // Each edge and size rounds on its own, as at zoom 1, where this is the form's layout in pixels.
+  return TwipsRect(box.left, box.top, box.width, box.height, logicalDpiX() * zoom,
+                   logicalDpiY() * zoom);
+}
+
+QSize Form1::PanelSize(double zoom) const {
+  QRect all = ZoomedRect(kPicture1Box, zoom) | ZoomedRect(kPicture2Box, zoom);
+  for (const Placed& p : placed_) {
+    if (p.onPanel) {
+      all |= ZoomedRect(p.box, zoom);
+    }
+  }
+  return QSize(all.right() + 1, all.bottom() + 1);
+}
+
+void Form1::SetZoom(std::optional<double> zoom) {
+  fixedZoom_ = zoom;
+  // Fitted, the window keeps room for the form at the least zoom; at a fixed zoom it may cut the
+  // form off, as it did before the form could zoom.
+  stage_->setMinimumSize(zoom ? QSize(0, 0) : PanelSize(kMinZoom));
+  Fit();
+}
+
+void Form1::Fit() {
+  if (!fixedZoom_ && !roomKnown_) {
+    return;  // the form keeps zoom 1 until the window shows how much room there is
+  }
+  const QSize room = stage_->size();
+  double zoom = 1;
+  if (fixedZoom_) {
+    zoom = *fixedZoom_;
+  } else {
+    const QSize natural = PanelSize(1);
+    zoom = std::min(room.width() / static_cast<double>(natural.width()),
+                    room.height() / static_cast<double>(natural.height()));
+    // Each control rounds to whole pixels: a little less, until the last pixel is inside too.
+    const auto fits = [&](double z) {
+      const QSize size = PanelSize(z);
+      return size.width() <= room.width() && size.height() <= room.height();
+    };
+    while (zoom > kMinZoom && !fits(zoom)) {
+      zoom -= 0.25 / std::max(natural.width(), natural.height());
+    }
+    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  }
+  ApplyZoom(zoom);
+  const QSize size = panel_->size();
+  panel_->move(std::max(0, (room.width() - size.width()) / 2),
+               std::max(0, (room.height() - size.height()) / 2));
+}
+
+void Form1::ApplyZoom(double zoom) {
+  zoom_ = zoom;
+  style_->SetZoom(zoom);
+  panel_->setFont(FormFont(logicalDpiY(), zoom));
+  for (const Placed& p : placed_) {
+    p.widget->setGeometry(ZoomedRect(p.box, zoom));
+  }
+  picture1_->Place(ZoomedRect(kPicture1Box, zoom), zoom);
+  picture2_->Place(ZoomedRect(kPicture2Box, zoom), zoom);
+  panel_->resize(PanelSize(zoom));
+  // The indicators may change with the zoom where no control's place does.
+  panel_->update();
 }
 
 QMenuBar* Form1::CreateMenuBar() {
@@ -566,6 +689,12 @@ void Form1::ReverseExperiment() {
 void Form1::closeEvent(QCloseEvent* event) {
   timer1_->stop();
   QWidget::closeEvent(event);
+}
+
+void Form1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Another screen may have another dpi and device pixel ratio, with no change of size.
+  connect(windowHandle(), &QWindow::screenChanged, this, &Form1::Fit, Qt::UniqueConnection);
 }
 
 }  // namespace zunk

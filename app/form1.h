@@ -8,11 +8,14 @@
 #include <QWidget>
 #include <array>
 #include <bitset>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/experiment.h"
 #include "core/window.h"
 #include "setup/presets.h"
+#include "view/picture_boxes.h"
 
 class QCheckBox;
 class QMenuBar;
@@ -23,6 +26,7 @@ namespace zunk {
 
 class Form2;
 class PictureBox;
+class ZoomStyle;
 
 class Form1 : public QWidget, public Window {
   Q_OBJECT
@@ -70,14 +74,35 @@ class Form1 : public QWidget, public Window {
   void ChoosePreset(const Preset& preset);
 
   const Experiment& Record() const { return e_; }
+
+  // The zoom of the form: fixed (1 is the form's own size in pixels, as at its creation, and a
+  // window too small cuts it off), or by default as large as the window shows it whole, centred.
+  void SetZoom(std::optional<double> zoom);
+  double Zoom() const { return zoom_; }
+  // The range of the zoom. The window is never made smaller than the form at the least zoom.
+  static constexpr double kMinZoom = 0.5, kMaxZoom = 8;
   // The About window while it is open, otherwise null.
   Form2* AboutWindow() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // A control of the panel and its place in twips, within the panel or within its frame.
+  struct Placed {
+    QWidget* widget;
+    TwipsBox box;
+    bool onPanel;
+  };
+
   void CreateControls();
+  QRect ZoomedRect(const TwipsBox& box, double zoom) const;
+  // The size of the panel at a zoom: every control and both pictures.
+  QSize PanelSize(double zoom) const;
+  // Zooms the form to the room below the menu bar and centres it there.
+  void Fit();
+  void ApplyZoom(double zoom);
   QMenuBar* CreateMenuBar();
   // Below the help text: where the records go and the keys of the commands.
   QString AboutNotes() const;
@@ -113,7 +138,13 @@ class Form1 : public QWidget, public Window {
   QCheckBox* check2_ = nullptr;
   QRadioButton* option1_ = nullptr;
   QRadioButton* option2_ = nullptr;
+  QWidget* stage_ = nullptr;  // the room below the menu bar
   QWidget* panel_ = nullptr;
+  std::vector<Placed> placed_;
+  ZoomStyle* style_ = nullptr;
+  std::optional<double> fixedZoom_;
+  double zoom_ = 1;
+  bool roomKnown_ = false;  // the stage has its size: the window has been shown
   PictureBox* picture1_ = nullptr;
   PictureBox* picture2_ = nullptr;
   QPointer<Form2> about_;

@@ -1,10 +1,9 @@
 #include "app/picture_box.h"
 
-#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
-#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace zunk {
@@ -26,69 +25,114 @@ PictureBox::PictureBox(const QString& name, const QRect& geometry, QPalette::Col
       raster_(geometry.width(), geometry.height(), ToRgb(parent->palette().color(role))),
       changed_(std::move(changed)) {
   setObjectName(name);
-  setGeometry(geometry);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  Place(geometry, 1);
+  FollowPlace();
+}
+
+void PictureBox::Place(const QRect& geometry, double zoom) {
+  setGeometry(geometry);
+  const double ratio = devicePixelRatioF();
+  wantedSize_ = QSize(qRound(geometry.width() * ratio), qRound(geometry.height() * ratio));
+  wantedZoom_ = zoom * ratio;
+  update();
+}
+
+// A resize keeps the raster as it is, shown scaled, until the next Clear or Scale: a run goes on
+// at the zoom it started with, so its balls and arrows are erased exactly where they were drawn,
+// and what a resize would lose by redrawing (the graph's points are kept nowhere else) stays.
+// Start sets the coordinate system anew, and from then on everything is drawn sharp at the new
+// size, over what the picture held, scaled smoothly.
+void PictureBox::FollowPlace() {
+  if (QSize(raster_.Width(), raster_.Height()) == wantedSize_ && raster_.Zoom() == wantedZoom_) {
+    return;
+  }
+  const QImage held = Image()
+                          .scaled(wantedSize_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_RGB888);
+  raster_.Resize(wantedSize_.width(), wantedSize_.height(), wantedZoom_);
+  for (int y = 0; y < raster_.Height(); ++y) {
+    std::memcpy(raster_.Row(y), held.constScanLine(y), static_cast<size_t>(raster_.Width()) * 3);
+  }
+  Changed();
+}
+
+QImage PictureBox::Image() const {
+  return QImage(reinterpret_cast<const uchar*>(raster_.Pixels().data()), raster_.Width(),
+                raster_.Height(), raster_.Width() * 3, QImage::Format_RGB888);
 }
 
 void PictureBox::Clear() {
-  raster_.Clear();
-  ChangedAll();
+  // Nothing is kept, so the picture takes the widget's size and zoom at once.
+  raster_.Resize(wantedSize_.width(), wantedSize_.height(), wantedZoom_);
+  Changed();
 }
 
 void PictureBox::Scale(float left, float top, float right, float bottom) {
   raster_.Scale(left, top, right, bottom);
+  FollowPlace();
 }
 
 void PictureBox::Line(float x1, float y1, float x2, float y2, Rgb colour) {
   raster_.Line(x1, y1, x2, y2, colour);
-  Changed(raster_.PixelX(x1), raster_.PixelY(y1), raster_.PixelX(x2), raster_.PixelY(y2));
+  Changed();
 }
 
 void PictureBox::Circle(float x, float y, float radius, Rgb colour) {
   raster_.Circle(x, y, radius, colour);
-  const double cx = raster_.PixelX(x), cy = raster_.PixelY(y);
-  const double r = std::fabs(raster_.PixelX(radius) - raster_.PixelX(0));
-  Changed(cx - r, cy - r, cx + r, cy + r);
+  Changed();
 }
 
 void PictureBox::Point(float x, float y, Rgb colour) {
   raster_.Point(x, y, colour);
-  const double px = raster_.PixelX(x), py = raster_.PixelY(y);
-  Changed(px, py, px, py);
+  Changed();
 }
 
-void PictureBox::Changed(double x1, double y1, double x2, double y2) {
-  // Widened by a pixel for the rounding of the raster, and cut to the picture, which also keeps
-  // far-off coordinates within integer range.
-  const double w = raster_.Width(), h = raster_.Height();
-  const int left = static_cast<int>(std::clamp(std::floor(std::min(x1, x2)) - 1, 0.0, w));
-  const int top = static_cast<int>(std::clamp(std::floor(std::min(y1, y2)) - 1, 0.0, h));
-  const int right = static_cast<int>(std::clamp(std::ceil(std::max(x1, x2)) + 2, 0.0, w));
-  const int bottom = static_cast<int>(std::clamp(std::ceil(std::max(y1, y2)) + 2, 0.0, h));
-  if (left >= right || top >= bottom) {
-    return;
+void PictureBox::Changed() {
+  const RasterSurface::Box box = raster_.TakeChanged();
+  if (!box.Empty()) {
+    unshown_ += QRect(QPoint(box.left, box.top), QPoint(box.right - 1, box.bottom - 1));
+    changed_();
   }
-  unshown_ |= QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-  changed_();
 }
 
-void PictureBox::ChangedAll() {
-  unshown_ = rect();
-  changed_();
+QRect PictureBox::WidgetRect(const QRect& r) const {
+  const double sx = width() / static_cast<double>(raster_.Width());
+  const double sy = height() / static_cast<double>(raster_.Height());
+  const QRect shown(QPoint(static_cast<int>(std::floor(r.left() * sx)),
+                           static_cast<int>(std::floor(r.top() * sy))),
+                    QPoint(static_cast<int>(std::ceil((r.right() + 1) * sx)) - 1,
+                           static_cast<int>(std::ceil((r.bottom() + 1) * sy)) - 1));
+  // Scaled smoothly, a pixel of the raster tints the screen's pixels beside it too.
+  return QSize(raster_.Width(), raster_.Height()) == wantedSize_ ? shown
+                                                                 : shown.adjusted(-1, -1, 1, 1);
 }
 
 void PictureBox::Refresh() {
   if (!unshown_.isEmpty()) {
-    update(unshown_);
-    unshown_ = QRect();
+    QRegion shown;
+    for (const QRect& r : unshown_) {
+      shown += WidgetRect(r);
+    }
+    update(shown);
+    unshown_ = QRegion();
   }
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
-  const QImage image(reinterpret_cast<const uchar*>(raster_.Pixels().data()), raster_.Width(),
-                     raster_.Height(), raster_.Width() * 3, QImage::Format_RGB888);
+  const QImage image = Image();
   QPainter painter(this);
-  painter.drawImage(event->rect(), image, event->rect());
+  if (image.size() == wantedSize_) {
+    // A pixel of the raster to each pixel of the screen.
+    const double ratio = devicePixelRatioF();
+    for (const QRect& r : event->region()) {
+      const QRectF target(r);
+      painter.drawImage(target, image, QRectF(target.topLeft() * ratio, target.size() * ratio));
+    }
+  } else {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), image);
+  }
 }
 
 }  // namespace zunk

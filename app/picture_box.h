@@ -1,9 +1,12 @@
-// A picture of the main window: a drawing surface that keeps what is drawn in a raster image the
-// size of the widget and shows it whenever the widget is exposed.
+// A picture of the main window: a drawing surface that keeps what is drawn in a raster image of
+// the widget's size in device pixels, drawn at the form's zoom, and shows it whenever the widget
+// is exposed.
 #pragma once
 
+#include <QImage>
 #include <QPalette>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 
@@ -16,8 +19,8 @@ class PictureBox : public QWidget, public Surface {
   Q_OBJECT
 
  public:
-  // `geometry` in pixels of the parent; the background is the parent's palette colour `role`.
-  // `changed` is called whenever the pixels change.
+  // `geometry` in pixels of the parent at zoom 1; the background is the parent's palette colour
+  // `role`. `changed` is called whenever the pixels change.
   PictureBox(const QString& name, const QRect& geometry, QPalette::ColorRole role,
              std::function<void()> changed, QWidget* parent);
 
@@ -26,6 +29,11 @@ class PictureBox : public QWidget, public Surface {
   void Line(float x1, float y1, float x2, float y2, Rgb colour) override;
   void Circle(float x, float y, float radius, Rgb colour) override;
   void Point(float x, float y, Rgb colour) override;
+
+  // Moves the picture to `geometry` of a form at `zoom`. What the raster holds stays, shown
+  // scaled to the new size, until the next Clear or change of the coordinate system (Start)
+  // draws afresh at the new size.
+  void Place(const QRect& geometry, double zoom);
 
   const RasterSurface& Raster() const { return raster_; }
 
@@ -37,15 +45,24 @@ class PictureBox : public QWidget, public Surface {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // Marks the pixels between the two corners (in pixels, unordered) as changed.
-  void Changed(double x1, double y1, double x2, double y2);
-  void ChangedAll();
+  // The raster's pixels as an image, without a copy.
+  QImage Image() const;
+  // Brings the raster to the size and zoom of the widget, with what it holds scaled smoothly.
+  void FollowPlace();
+  // The widget's pixels that show the raster's pixels `r`.
+  QRect WidgetRect(const QRect& r) const;
+  // Notes what the last drawing changed, to be shown.
+  void Changed();
 
   RasterSurface raster_;
-  // A drawing never waits for the screen: the pixels change at once, and the part of the widget
-  // they cover is repainted when the window next refreshes.
+  // The raster's size and zoom that the widget's place asks for: its size in device pixels.
+  QSize wantedSize_;
+  double wantedZoom_ = 1;
+  // A drawing never waits for the screen: the pixels change at once, and the parts of the widget
+  // they cover are repainted when the window next refreshes. In pixels of the raster: a box for
+  // each drawing that changed any, so that two balls far apart do not repaint all between them.
   std::function<void()> changed_;
-  QRect unshown_;
+  QRegion unshown_;
 };
 
 }  // namespace zunk

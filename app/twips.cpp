@@ -1,12 +1,13 @@
 #include "app/twips.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace zunk {
 
-QFont FormFont(double dpiY) {
+QFont FormFont(double dpiY, double zoom) {
   QFont font = QApplication::font();
-  font.setPixelSize(TwipsToPixels(135, dpiY));
+  font.setPixelSize(std::max(1, ZoomedDown(TwipsToPixels(135, dpiY), zoom)));
   return font;
 }
 

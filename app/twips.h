@@ -3,11 +3,18 @@
 
 #include <QFont>
 #include <QRect>
+#include <cmath>
 
 namespace zunk {
 
 inline int TwipsToPixels(int twips, double dpi) {
   return qRound(twips * dpi / 1440.0);
+}
+
+// Pixels at a zoom, rounded down, so that what fits at zoom 1 fits at every zoom. The allowance
+// keeps the rounding of the product from costing a whole pixel (10/9 of 9 pixels is 10).
+inline int ZoomedDown(int pixels, double zoom) {
+  return static_cast<int>(std::floor(pixels * zoom + 1e-9));
 }
 
 inline QRect TwipsRect(int left, int top, int width, int height, double dpiX, double dpiY) {
@@ -16,7 +23,7 @@ inline QRect TwipsRect(int left, int top, int width, int height, double dpiX, do
 }
 
 // The font of both windows: small enough (9 px at 96 dpi) that a number fills a 285-twip field
-// and "E - E0 + Em + Eq + Ej + Es" its 1935-twip label.
-QFont FormFont(double dpiY);
+// and "E - E0 + Em + Eq + Ej + Es" its 1935-twip label; at a zoom, rounded down to whole pixels.
+QFont FormFont(double dpiY, double zoom = 1);
 
 }  // namespace zunk

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -210,6 +211,185 @@ TEST(RasterSurface, ACircleReachingBeyondThePictureIsCut) {
   outside.Circle(300, 30, 100, kInk);
   outside.Circle(50, 30, 500, kInk);
   EXPECT_TRUE(Inked(outside).empty());
+}
+
+// The zoomed pen: the zoom rounded to whole pixels, never below one.
+TEST(RasterSurface, ThePenIsTheZoomInWholePixels) {
+  const struct {
+    double zoom;
+    int pen;
+  } cases[] = {{0.6, 1}, {1, 1}, {1.49, 1}, {1.5, 2}, {1.88, 2}, {2.5, 3}, {3, 3}, {3.7, 4}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RasterSurface(10, 10, kWhite, c.zoom).Pen(), c.pen) << c.zoom;
+  }
+}
+
+TEST(RasterSurface, AZoomedPointIsASquareDot) {
+  RasterSurface three(30, 30, kWhite, 3);
+  three.Point(10, 10, kInk);  // rows and columns 9, 10, 11
+  ASSERT_EQ(Inked(three).size(), 9u);
+  for (const PixelAt& p : Inked(three)) {
+    EXPECT_TRUE(p.x >= 9 && p.x <= 11 && p.y >= 9 && p.y <= 11) << p.x << "," << p.y;
+  }
+  // Two pixels each way: the two whose centres lie nearest, 10 and 11 about 10.2 and 10.7.
+  RasterSurface two(30, 30, kWhite, 2);
+  two.Point(10.2f, 10.7f, kInk);
+  ASSERT_EQ(Inked(two).size(), 4u);
+  for (const PixelAt p : {PixelAt{10, 10}, {11, 10}, {10, 11}, {11, 11}}) {
+    EXPECT_EQ(two.Pixel(p.x, p.y), kInk);
+  }
+  // A dot over the edge keeps the part on the picture.
+  RasterSurface edge(30, 30, kWhite, 3);
+  edge.Point(0, 29, kInk);
+  EXPECT_EQ(Inked(edge).size(), 4u);
+}
+
+// The distance of pixel (x, y) from the segment between (ax, ay) and (bx, by).
+double DistanceToSegment(double x, double y, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay;
+  const double length2 = dx * dx + dy * dy;
+  const double t =
+      length2 == 0 ? 0 : std::clamp(((x - ax) * dx + (y - ay) * dy) / length2, 0.0, 1.0);
+  return std::hypot(x - (ax + t * dx), y - (ay + t * dy));
+}
+
+TEST(RasterSurface, AZoomedLineIsThePenWide) {
+  // At zoom 3 a horizontal line from column 5 to 15 on row 10 covers rows 9 to 11 and goes on
+  // half the pen beyond each end: columns 4 to 16.
+  RasterSurface flat(30, 20, kWhite, 3);
+  flat.Line(5, 10, 15, 10, kInk);
+  EXPECT_EQ(Inked(flat).size(), 13u * 3);
+  for (const PixelAt& p : Inked(flat)) {
+    EXPECT_TRUE(p.x >= 4 && p.x <= 16 && p.y >= 9 && p.y <= 11) << p.x << "," << p.y;
+  }
+  // Whatever the slope: solid within one pixel of the line (the middle three of the pen), and
+  // nothing beyond half the pen and a pixel of rounding.
+  const struct {
+    float x1, y1, x2, y2;
+  } lines[] = {{5, 10, 35, 10}, {20, 3, 20, 36}, {5, 5, 35, 35},  {5, 30, 35, 20},
+               {10, 35, 18, 4}, {36, 8, 4, 16},  {20, 20, 20, 20}};
+  for (const auto& l : lines) {
+    SCOPED_TRACE(testing::Message() << l.x1 << "," << l.y1 << " - " << l.x2 << "," << l.y2);
+    RasterSurface s(40, 40, kWhite, 3);
+    s.Line(l.x1, l.y1, l.x2, l.y2, kInk);
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        const double d = DistanceToSegment(x, y, l.x1, l.y1, l.x2, l.y2);
+        if (d <= 1) {
+          EXPECT_EQ(s.Pixel(x, y), kInk) << x << "," << y;
+        }
+        if (s.Pixel(x, y) == kInk) {
+          EXPECT_LE(d, 1.5 * std::sqrt(2.0) + 0.5) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(RasterSurface, AZoomedCircleIsAClosedRingThePenWide) {
+  // Radius 10 at zoom 3: the pixels from 8.5 to 11.5 from the centre (the far end open).
+  RasterSurface s(41, 41, kWhite, 3);
+  s.Circle(20, 20, 10, kInk);
+  for (int x = 0; x < 41; ++x) {
+    // Along the axes exactly three pixels: 9, 10 and 11 from the centre.
+    const bool ring = std::abs(x - 20) >= 9 && std::abs(x - 20) <= 11;
+    EXPECT_EQ(s.Pixel(x, 20) == kInk, ring) << x;
+    EXPECT_EQ(s.Pixel(20, x) == kInk, ring) << x;
+  }
+  for (const PixelAt& p : Inked(s)) {
+    const double d = std::hypot(p.x - 20, p.y - 20);
+    EXPECT_TRUE(d >= 8.5 && d < 11.5) << p.x << "," << p.y;
+  }
+  // Closed: every ray from the centre meets the ring at radius 10, and at 9.2 and 10.8 too.
+  for (int degree = 0; degree < 360; ++degree) {
+    const double a = degree * std::acos(-1.0) / 180;
+    for (const double r : {9.2, 10.0, 10.8}) {
+      const int x = static_cast<int>(std::lround(20 + r * std::cos(a)));
+      const int y = static_cast<int>(std::lround(20 + r * std::sin(a)));
+      EXPECT_EQ(s.Pixel(x, y), kInk) << degree << " " << r;
+    }
+  }
+  // Below half the pen a circle is a disc: radius 1 at zoom 4 is every pixel nearer than 3.
+  RasterSurface disc(9, 9, kWhite, 4);
+  disc.Circle(4, 4, 1, kInk);
+  for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      EXPECT_EQ(disc.Pixel(x, y) == kInk, std::hypot(x - 4, y - 4) < 3) << x << "," << y;
+    }
+  }
+}
+
+TEST(RasterSurface, AHugeZoomedCircleIsCutToThePicture) {
+  // The arc of a circle with its centre far to the left crosses the picture at x = 50 units, 150
+  // pixels at zoom 3: three pixels wide, straight to a thousandth of a pixel over 180 rows.
+  RasterSurface arc(300, 180, kWhite, 3);
+  arc.Scale(0, 0, 100, 60);
+  arc.Circle(-900000, 30, 900050, kInk);
+  EXPECT_EQ(Inked(arc).size(), 180u * 3);
+  for (int y = 0; y < 180; ++y) {
+    for (const int x : {149, 150, 151}) {
+      EXPECT_EQ(arc.Pixel(x, y), kInk) << x << "," << y;
+    }
+  }
+}
+
+// The limit of far coordinates is in pixels at zoom 1: at zoom 3 the same user coordinates are
+// rejected or drawn as at zoom 1.
+TEST(RasterSurface, AZoomRejectsTheCoordinatesOfZoomOne) {
+  const float limit = static_cast<float>(RasterSurface::kFarLimit);
+  for (const double zoom : {1.0, 3.0}) {
+    SCOPED_TRACE(zoom);
+    const int size = static_cast<int>(10 * zoom);
+    RasterSurface s(size, size, kWhite, zoom);
+    s.Scale(0, 0, 10, 10);  // a user unit is a pixel at zoom 1
+    EXPECT_THROW(s.Point(-limit - 1, 5, kInk), Failure);
+    EXPECT_THROW(s.Line(5, 5, 5, 10 + limit + 1, kInk), Failure);
+    EXPECT_THROW(s.Circle(-limit - 1, 5, 3, kInk), Failure);
+    EXPECT_NO_THROW(s.Point(-limit, 5, kInk));
+    EXPECT_NO_THROW(s.Line(-limit, 5, 10 + limit, 5, kInk));  // across the picture, row 5
+    EXPECT_EQ(Inked(s).size(), static_cast<size_t>(size * s.Pen()));
+  }
+}
+
+TEST(RasterSurface, TellsWhichPixelsChanged) {
+  using Box = RasterSurface::Box;
+  RasterSurface s(20, 10, kWhite);
+  EXPECT_EQ(s.TakeChanged(), (Box{0, 0, 20, 10}));  // all new
+  EXPECT_TRUE(s.TakeChanged().Empty());
+  s.Line(2, 3, 7, 5, kInk);
+  EXPECT_EQ(s.TakeChanged(), (Box{2, 3, 8, 6}));
+  s.Line(2, 3, 7, 5, kInk);  // nothing new
+  EXPECT_TRUE(s.TakeChanged().Empty());
+  s.Point(12, 8, kInk);
+  s.Circle(15, 4, 2, kInk);  // rows 2 to 6, columns 13 to 17
+  EXPECT_EQ(s.TakeChanged(), (Box{12, 2, 18, 9}));
+  s.Point(40, 40, kInk);  // off the picture
+  EXPECT_TRUE(s.TakeChanged().Empty());
+  s.Clear();
+  EXPECT_EQ(s.TakeChanged(), (Box{0, 0, 20, 10}));
+  RasterSurface zoomed(30, 30, kWhite, 3);
+  zoomed.TakeChanged();
+  zoomed.Point(10, 10, kInk);
+  EXPECT_EQ(zoomed.TakeChanged(), (Box{9, 9, 12, 12}));
+}
+
+TEST(RasterSurface, AResizeKeepsTheBackgroundAndTheUserCoordinates) {
+  RasterSurface s(293, 293, Rgb{10, 20, 30});
+  s.Scale(-5, 5, 5, -5);
+  s.Line(-5, 0, 5, 0, kInk);
+  s.Resize(586, 586, 2);
+  EXPECT_EQ(s.Width(), 586);
+  EXPECT_EQ(s.Height(), 586);
+  EXPECT_EQ(s.Pen(), 2);
+  EXPECT_TRUE(Inked(s).empty());
+  EXPECT_EQ(s.Pixel(585, 585), (Rgb{10, 20, 30}));
+  EXPECT_DOUBLE_EQ(s.PixelX(0), 293);
+  EXPECT_DOUBLE_EQ(s.PixelY(-5), 586);
+  // Row 293 and the next: of a pen of two the second pixel lies after the line, as of a dot.
+  s.Line(-5, 0, 5, 0, kInk);
+  EXPECT_EQ(Inked(s).size(), 586u * 2);
+  EXPECT_EQ(s.Pixel(0, 293), kInk);
+  EXPECT_EQ(s.Pixel(585, 294), kInk);
 }
 
 }  // namespace

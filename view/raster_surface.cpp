@@ -35,20 +35,56 @@ long long MidpointRow(long long m) {
   return y;
 }
 
+// The largest x with x² ≤ m, for m ≥ 0.
+long long FloorSqrt(long long m) {
+  long long x = static_cast<long long>(std::sqrt(static_cast<double>(m)));
+  while (x * x > m) {
+    --x;
+  }
+  while ((x + 1) * (x + 1) <= m) {
+    ++x;
+  }
+  return x;
+}
+
 }  // namespace
 
-RasterSurface::RasterSurface(int width, int height, Rgb background)
+RasterSurface::RasterSurface(int width, int height, Rgb background, double zoom)
     : width_(width),
       height_(height),
       background_(background),
       pixels_(static_cast<size_t>(width) * height, background),
+      changed_{0, 0, width, height},
       right_(width),
       bottom_(height),
       inverseSpanX_(1.0 / width),
-      inverseSpanY_(1.0 / height) {}
+      inverseSpanY_(1.0 / height) {
+  SetZoom(zoom);
+}
+
+void RasterSurface::SetZoom(double zoom) {
+  zoom_ = zoom;
+  pen_ = static_cast<int>(std::max(1LL, RoundPixel(zoom)));
+  farLimit_ = kFarLimit * zoom;
+}
+
+void RasterSurface::Resize(int width, int height, double zoom) {
+  width_ = width;
+  height_ = height;
+  pixels_.assign(static_cast<size_t>(width) * height, background_);
+  changed_ = {0, 0, width, height};
+  SetZoom(zoom);
+}
+
+RasterSurface::Box RasterSurface::TakeChanged() {
+  const Box changed = changed_;
+  changed_ = {width_, height_, 0, 0};
+  return changed;
+}
 
 void RasterSurface::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), background_);
+  changed_ = {0, 0, width_, height_};
 }
 
 void RasterSurface::Scale(float left, float top, float right, float bottom) {
@@ -66,7 +102,7 @@ void RasterSurface::Scale(float left, float top, float right, float bottom) {
 
 inline double RasterSurface::CheckedPixelX(float x) const {
   const double p = PixelX(x);
-  if (!(p >= -kFarLimit && p <= width_ + kFarLimit)) [[unlikely]] {
+  if (!(p >= -farLimit_ && p <= width_ + farLimit_)) [[unlikely]] {
     RejectCoordinate();
   }
   return p;
@@ -74,19 +110,50 @@ inline double RasterSurface::CheckedPixelX(float x) const {
 
 inline double RasterSurface::CheckedPixelY(float y) const {
   const double p = PixelY(y);
-  if (!(p >= -kFarLimit && p <= height_ + kFarLimit)) [[unlikely]] {
+  if (!(p >= -farLimit_ && p <= height_ + farLimit_)) [[unlikely]] {
     RejectCoordinate();
   }
   return p;
 }
 
-inline void RasterSurface::Plot(long long px, long long py, Rgb colour) {
-  if (px >= 0 && px < width_ && py >= 0 && py < height_) {
-    pixels_[static_cast<size_t>(py) * width_ + px] = colour;
+inline void RasterSurface::Set(long long px, long long py, Rgb colour) {
+  Rgb& pixel = pixels_[static_cast<size_t>(py) * width_ + px];
+  if (pixel != colour) {
+    pixel = colour;
+    const int x = static_cast<int>(px), y = static_cast<int>(py);
+    changed_ = {std::min(changed_.left, x), std::min(changed_.top, y),
+                std::max(changed_.right, x + 1), std::max(changed_.bottom, y + 1)};
   }
 }
 
+inline void RasterSurface::Plot(long long px, long long py, Rgb colour) {
+  if (px >= 0 && px < width_ && py >= 0 && py < height_) {
+    Set(px, py, colour);
+  }
+}
+
+inline void RasterSurface::Fill(long long left, long long top, long long columns, long long rows,
+                                Rgb colour) {
+  const long long x0 = std::max(left, 0LL), x1 = std::min(left + columns, 0LL + width_);
+  const long long y0 = std::max(top, 0LL), y1 = std::min(top + rows, 0LL + height_);
+  for (long long py = y0; py < y1; ++py) {
+    for (long long px = x0; px < x1; ++px) {
+      Set(px, py, colour);
+    }
+  }
+}
+
+void RasterSurface::Dot(float x, float y, Rgb colour) {
+  const long long side = pen_;
+  Fill(RoundPixel(CheckedPixelX(x) - (side - 1) / 2.0),
+       RoundPixel(CheckedPixelY(y) - (side - 1) / 2.0), side, side, colour);
+}
+
 void RasterSurface::Point(float x, float y, Rgb colour) {
+  if (pen_ > 1) {
+    Dot(x, y, colour);
+    return;
+  }
   // A trail re-plots every one of its points at every redraw, so a point on the picture has a
   // quick way to its pixel floor(PixelX + 0.5), whose sum takes a division: multiplying by the
   // inverse span instead comes within 2^-30 pixel of that sum (three roundings of at most 2^-53
@@ -103,14 +170,14 @@ void RasterSurface::Point(float x, float y, Rgb colour) {
     const auto py = static_cast<long long>(ty);
     const double fx = tx - static_cast<double>(px), fy = ty - static_cast<double>(py);
     if (fx > kMargin && fx < 1 - kMargin && fy > kMargin && fy < 1 - kMargin) {
-      pixels_[static_cast<size_t>(py) * width_ + px] = colour;
+      Set(px, py, colour);
       return;
     }
   }
   const double qx = PixelX(x) + 0.5;
   const double qy = PixelY(y) + 0.5;
   if (qx >= 0 && qx < width_ && qy >= 0 && qy < height_) {
-    pixels_[static_cast<size_t>(qy) * width_ + static_cast<size_t>(qx)] = colour;
+    Set(static_cast<long long>(qx), static_cast<long long>(qy), colour);
     return;
   }
   CheckedPixelX(x);
@@ -133,19 +200,29 @@ void RasterSurface::Line(float x1, float y1, float x2, float y2, Rgb colour) {
   const long long rise = std::llabs(minor1 - minor0);
   const long long majorSign = major1 >= major0 ? 1 : -1;
   const long long minorSign = minor1 >= minor0 ? 1 : -1;
+  // Each step lays a run of pixels across the major axis, as long as keeps the line Pen() pixels
+  // wide whatever its slope, and the line goes on for half a pen beyond each end, so that a wide
+  // line of no length is a square dot. A pen of one pixel lays one pixel per step between the ends.
+  const long long pen = pen_;
+  const long long across = std::max(
+      pen, RoundPixel(pen * std::hypot(static_cast<double>(steps), static_cast<double>(rise)) /
+                      static_cast<double>(std::max(steps, 1LL))));
+  const long long before = (pen - 1) / 2, after = pen - 1 - before;
+  const long long side = (across - 1) / 2;
   // Steps t with 0 ≤ major0 + majorSign·t < extent.
   long long first = majorSign > 0 ? -major0 : major0 - (extent - 1);
   long long last = majorSign > 0 ? extent - 1 - major0 : major0;
-  first = std::max(first, 0LL);
-  last = std::min(last, steps);
+  first = std::max(first, -before);
+  last = std::min(last, steps + after);
   for (long long t = first; t <= last; ++t) {
-    const long long shift = steps == 0 ? 0 : (2 * t * rise + steps) / (2 * steps);
+    const long long along = std::clamp(t, 0LL, steps);
+    const long long shift = steps == 0 ? 0 : (2 * along * rise + steps) / (2 * steps);
     const long long major = major0 + majorSign * t;
-    const long long minor = minor0 + minorSign * shift;
+    const long long minor = minor0 + minorSign * shift - side;
     if (alongX) {
-      Plot(major, minor, colour);
+      Fill(major, minor, 1, across, colour);
     } else {
-      Plot(minor, major, colour);
+      Fill(minor, major, across, 1, colour);
     }
   }
 }
@@ -163,10 +240,15 @@ void RasterSurface::Circle(float x, float y, float radius, Rgb colour) {
   const double nearY = static_cast<double>(std::clamp<long long>(cy, 0, height_ - 1) - cy);
   const double farX = static_cast<double>(std::max(std::llabs(cx), std::llabs(cx - (width_ - 1))));
   const double farY = static_cast<double>(std::max(std::llabs(cy), std::llabs(cy - (height_ - 1))));
-  if (rp > std::hypot(farX, farY) + 2 || rp < std::hypot(nearX, nearY) - 2) {
+  const double margin = 1 + pen_;
+  if (rp > std::hypot(farX, farY) + margin || rp < std::hypot(nearX, nearY) - margin) {
     return;
   }
   const long long r = RoundPixel(rp);
+  if (pen_ > 1) {
+    Ring(cx, cy, r, colour);
+    return;
+  }
   if (r == 0) {
     Plot(cx, cy, colour);
     return;
@@ -200,6 +282,28 @@ void RasterSurface::Circle(float x, float y, float radius, Rgb colour) {
       Plot(cx + dx, py, colour);
       Plot(cx - dx, py, colour);
     });
+  }
+}
+
+// The pixels whose distance d from the centre has 2r − pen ≤ 2d < 2r + pen: a ring the pen's
+// width about the radius, or a disc where the radius is below half the pen. Row by row, and only
+// the rows on the picture, so that a huge circle costs no more than a small one.
+void RasterSurface::Ring(long long cx, long long cy, long long r, Rgb colour) {
+  const long long outer = 2 * r + pen_, inner = std::max(0LL, 2 * r - pen_);
+  const long long reach = (outer - 1) / 2;
+  const long long top = std::max(cy - reach, 0LL), bottom = std::min(cy + reach, height_ - 1LL);
+  for (long long py = top; py <= bottom; ++py) {
+    const long long dy2 = 4 * (py - cy) * (py - cy);
+    // The largest |dx| with 4(dx² + dy²) < outer², and the smallest with 4(dx² + dy²) ≥ inner².
+    const long long out = FloorSqrt(outer * outer - dy2 - 1) / 2;
+    const long long rest = inner * inner - dy2;
+    const long long in = rest <= 0 ? 0 : (FloorSqrt(rest - 1) + 2) / 2;
+    if (in == 0) {
+      Fill(cx - out, py, 2 * out + 1, 1, colour);
+    } else if (in <= out) {
+      Fill(cx - out, py, out - in + 1, 1, colour);
+      Fill(cx + in, py, out - in + 1, 1, colour);
+    }
   }
 }
 

@@ -1,4 +1,5 @@
-// A drawing surface kept as a raster image in memory: the pictures of the headless window.
+// A drawing surface kept as a raster image in memory: the pictures of the headless window, and
+// of the main window at any zoom.
 #pragma once
 
 #include <vector>
@@ -9,10 +10,13 @@ namespace zunk {
 
 class RasterSurface : public Surface {
  public:
-  // How far outside the picture, in pixels, a coordinate may lie before it is rejected.
+  // How far outside the picture, in pixels at zoom 1, a coordinate may lie before it is rejected:
+  // what a drawing may hold does not depend on the size of the window.
   static constexpr double kFarLimit = 1 << 20;
 
-  RasterSurface(int width, int height, Rgb background);
+  // `zoom` is the size of the picture against its size at zoom 1: lines, circles and points are
+  // drawn Pen() pixels wide, the zoom rounded to whole pixels (at least one).
+  RasterSurface(int width, int height, Rgb background, double zoom = 1);
 
   void Clear() override;
   void Scale(float left, float top, float right, float bottom) override;
@@ -20,24 +24,54 @@ class RasterSurface : public Surface {
   void Circle(float x, float y, float radius, Rgb colour) override;
   void Point(float x, float y, Rgb colour) override;
 
+  // Blank at another size and zoom, with the same background and user coordinate system.
+  void Resize(int width, int height, double zoom);
+
+  // A rectangle of pixels, right and bottom exclusive.
+  struct Box {
+    int left, top, right, bottom;
+    bool Empty() const { return left >= right || top >= bottom; }
+    friend bool operator==(const Box&, const Box&) = default;
+  };
+  // The smallest box that holds every pixel whose colour changed since the last call: what the
+  // screen has to show anew.
+  Box TakeChanged();
+
   int Width() const { return width_; }
   int Height() const { return height_; }
+  double Zoom() const { return zoom_; }
+  int Pen() const { return pen_; }
   Rgb Background() const { return background_; }
   Rgb Pixel(int px, int py) const { return pixels_[static_cast<size_t>(py) * width_ + px]; }
   const std::vector<Rgb>& Pixels() const { return pixels_; }
+  // The pixels of row py, to be written from another image.
+  Rgb* Row(int py) { return pixels_.data() + static_cast<size_t>(py) * width_; }
 
   // The pixel column and row of a user coordinate (unrounded).
   double PixelX(double x) const { return (x - left_) * width_ / (right_ - left_); }
   double PixelY(double y) const { return (y - top_) * height_ / (bottom_ - top_); }
 
  private:
+  void SetZoom(double zoom);
+  // Gives pixel (px, py), which lies on the picture, its colour.
+  void Set(long long px, long long py, Rgb colour);
   void Plot(long long px, long long py, Rgb colour);
+  // The pixels of the rectangle, as far as it lies on the picture.
+  void Fill(long long left, long long top, long long columns, long long rows, Rgb colour);
+  void Ring(long long cx, long long cy, long long r, Rgb colour);
+  // A point of a wide pen: a square dot the pen's width about it. Out of line, to keep the quick
+  // way of a one-pixel point small.
+  [[gnu::noinline]] void Dot(float x, float y, Rgb colour);
   double CheckedPixelX(float x) const;
   double CheckedPixelY(float y) const;
 
   int width_, height_;
   Rgb background_;
   std::vector<Rgb> pixels_;
+  Box changed_;
+  double zoom_ = 1;
+  int pen_ = 1;
+  double farLimit_ = kFarLimit;  // in pixels of this raster
   // The user coordinate system; until it is set, user units are pixels.
   double left_ = 0, top_ = 0, right_, bottom_;
   // 1 / (right_ − left_) and 1 / (bottom_ − top_), for the quick way of Point.

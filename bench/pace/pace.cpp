@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,10 +32,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: zunk2-pace [--seconds N]\n"
+    "Usage: zunk2-pace [--seconds N] [--zoom Z]\n"
     "Runs the Zunk2 window on the default experiment for N seconds (default 5) beside an empty\n"
     "1 ms timer in a second process on the same display, and prints both tick rates, their\n"
-    "ratio, the CPU use and the resident set of the window's process.\n";
+    "ratio, the CPU use and the resident set of the window's process. The window is maximised\n"
+    "with the form zoomed to fill it, or at the fixed zoom Z.\n";
 
 double CpuSeconds() {
   rusage usage{};
@@ -101,11 +103,18 @@ class BoxAnswerer : public QObject {
 int main(int argc, char** argv) {
   int seconds = 5;
   bool reference = false;
+  std::optional<double> zoom;
   for (int i = 1; i < argc; ++i) {
     if ((std::strcmp(argv[i], "--seconds") == 0 || std::strcmp(argv[i], "--reference") == 0) &&
         i + 1 < argc) {
       reference = std::strcmp(argv[i], "--reference") == 0;
       seconds = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--zoom") == 0 && i + 1 < argc) {
+      zoom = std::atof(argv[++i]);
+      if (!(*zoom >= zunk::Form1::kMinZoom && *zoom <= zunk::Form1::kMaxZoom)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+      }
     } else {
       std::fputs(kUsage, stderr);
       return 2;
@@ -123,6 +132,7 @@ int main(int argc, char** argv) {
   }
 
   zunk::Form1 form1;
+  form1.SetZoom(zoom);
   form1.show();
   BoxAnswerer answerer;
   app.installEventFilter(&answerer);
@@ -209,6 +219,8 @@ int main(int argc, char** argv) {
   }
   std::printf("zunk2-pace on platform \"%s\", %d s of the default experiment at 1 ms\n",
               qPrintable(QGuiApplication::platformName()), seconds);
+  std::printf("  window %dx%d, form zoomed %.3f (%s)\n", form1.width(), form1.height(),
+              form1.Zoom(), zoom ? "fixed" : "fitted");
   std::printf("  %d message boxes answered with their OK button, Start pressed again %lld times\n",
               answerer.answered, starts - 1);
   std::printf("  empty 1 ms timer (second process): %8.1f ticks/s\n", refRate);
