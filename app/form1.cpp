@@ -35,6 +35,7 @@
 #include "core/checked.h"
 #include "core/fields.h"
 #include "run/dostep.h"
+#include "run/exports.h"
 #include "run/show_balls.h"
 #include "setup/panel.h"
 #include "setup/parameters.h"
@@ -137,6 +138,15 @@ constexpr Field kTabOrder[] = {kM10, kM20,   kMExp, kQ1,  kQ2,    kQExp,  kD1,  
 
 const QString kParametersFolderKey = "parameters/folder";
 const QString kParametersFilter = "Параметры Zunk2 (*.zunk)";
+const QString kExportsFolderKey = "exports/folder";
+
+// A name the user typed without a suffix gets the filter's.
+QString WithSuffix(QString file, const char* suffix) {
+  if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty()) {
+    file += suffix;
+  }
+  return file;
+}
 
 // The screen follows the drawings at the display's pace, and a step never waits for it. Repainting
 // every field takes a few milliseconds, long enough for the 1 ms timer to drop ticks, so the texts
@@ -179,6 +189,12 @@ Form1::Form1(QWidget* parent)
   connect(timer1_, &QTimer::timeout, this, &Form1::Timer1Tick);
 
   CreateControls();
+  // Each picture's right click offers its item of the menu.
+  for (const auto& [picture, action] :
+       {std::pair{picture1_, "SaveTrajectory"}, {picture2_, "SaveGraph"}}) {
+    picture->setContextMenuPolicy(Qt::ActionsContextMenu);
+    picture->addAction(findChild<QAction*>(action));
+  }
   SetZoom(std::nullopt);
   resize(TwipsToPixels(kForm1Box.width, logicalDpiX()),
          TwipsToPixels(kForm1Box.height, logicalDpiY()));
@@ -393,6 +409,13 @@ QMenuBar* Form1::CreateMenuBar() {
   connect(add(file, "SaveParameters", "Сохранить параметры…", QKeySequence::Save),
           &QAction::triggered, this, [this] { SaveParametersDialog(); });
   file->addSeparator();
+  connect(add(file, "ExportHistory", "Экспорт истории (CSV)…", QKeySequence(Qt::CTRL | Qt::Key_E)),
+          &QAction::triggered, this, [this] { ExportHistoryDialog(); });
+  connect(add(file, "SaveTrajectory", "Сохранить траекторию (PNG)…", {}), &QAction::triggered, this,
+          [this] { SavePictureDialog(1); });
+  connect(add(file, "SaveGraph", "Сохранить график (PNG)…", {}), &QAction::triggered, this,
+          [this] { SavePictureDialog(2); });
+  file->addSeparator();
   connect(add(file, "Exit", "Выход", QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered, this,
           &Form1::ExitProgram);
 
@@ -414,35 +437,67 @@ QMenuBar* Form1::CreateMenuBar() {
   return bar;
 }
 
-QString Form1::ParametersFolder() const {
-  const QString folder = QSettings("Zunk2", "zunk2").value(kParametersFolderKey).toString();
+QString Form1::Folder(const QString& key) const {
+  const QString folder = QSettings("Zunk2", "zunk2").value(key).toString();
   return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
-void Form1::RememberParametersFolder(const QString& file) {
-  QSettings("Zunk2", "zunk2").setValue(kParametersFolderKey, QFileInfo(file).absolutePath());
+void Form1::RememberFolder(const QString& key, const QString& file) {
+  QSettings("Zunk2", "zunk2").setValue(key, QFileInfo(file).absolutePath());
 }
 
 void Form1::OpenParametersDialog() {
-  const QString file = QFileDialog::getOpenFileName(this, "Открыть параметры", ParametersFolder(),
-                                                    kParametersFilter);
+  const QString file = QFileDialog::getOpenFileName(
+      this, "Открыть параметры", Folder(kParametersFolderKey), kParametersFilter);
   if (!file.isEmpty()) {
-    RememberParametersFolder(file);
+    RememberFolder(kParametersFolderKey, file);
     OpenParameters(file.toStdString());
   }
 }
 
 void Form1::SaveParametersDialog() {
-  QString file = QFileDialog::getSaveFileName(this, "Сохранить параметры", ParametersFolder(),
-                                              kParametersFilter);
+  const QString file =
+      WithSuffix(QFileDialog::getSaveFileName(this, "Сохранить параметры",
+                                              Folder(kParametersFolderKey), kParametersFilter),
+                 ".zunk");
   if (file.isEmpty()) {
     return;
   }
-  if (QFileInfo(file).suffix().isEmpty()) {
-    file += ".zunk";
-  }
-  RememberParametersFolder(file);
+  RememberFolder(kParametersFolderKey, file);
   SaveParameters(file.toStdString());
+}
+
+void Form1::ExportHistoryDialog() {
+  const QString file = WithSuffix(
+      QFileDialog::getSaveFileName(this, "Экспорт истории",
+                                   QDir(Folder(kExportsFolderKey)).filePath("history.csv"),
+                                   "Таблицы CSV (*.csv)"),
+      ".csv");
+  if (!file.isEmpty()) {
+    RememberFolder(kExportsFolderKey, file);
+    ExportHistory(file.toStdString());
+  }
+}
+
+void Form1::SavePictureDialog(int picture) {
+  const QString name = picture == 1 ? "trajectory.png" : "graph.png";
+  const QString file =
+      WithSuffix(QFileDialog::getSaveFileName(
+                     this, picture == 1 ? "Сохранить траекторию" : "Сохранить график",
+                     QDir(Folder(kExportsFolderKey)).filePath(name), "Рисунки PNG (*.png)"),
+                 ".png");
+  if (!file.isEmpty()) {
+    RememberFolder(kExportsFolderKey, file);
+    SavePicture(picture, file.toStdString());
+  }
+}
+
+bool Form1::ExportHistory(const std::string& path) {
+  return zunk::ExportHistory(history_, path, *this);
+}
+
+bool Form1::SavePicture(int picture, const std::string& path) {
+  return zunk::SavePicture(picture == 1 ? picture1_->Raster() : picture2_->Raster(), path, *this);
 }
 
 bool Form1::OpenParameters(const std::string& path) {
@@ -599,11 +654,14 @@ Surface& Form1::Picture2() {
 }
 
 void Form1::Timer1Tick() {
-  Run([this] { DoStep(e_, *this, recordFile_); });
+  Run([this] { DoStep(e_, *this, recordFile_, &history_); });
 }
 
 void Form1::StartExperiment() {
-  Run([this] { zunk::StartExperiment(e_, *this); });
+  Run([this] {
+    history_.Restart();
+    zunk::StartExperiment(e_, *this);
+  });
 }
 
 void Form1::StopExperiment() {
@@ -655,7 +713,7 @@ QString Form1::AboutNotes() const {
   }
   return notes + QString::fromUtf8(
                      " F1 - эта справка, Ctrl+O и Ctrl+S - открыть и сохранить "
-                     "параметры, Ctrl+Q - выход.");
+                     "параметры, Ctrl+E - экспорт истории, Ctrl+Q - выход.");
 }
 
 Form2* Form1::AboutWindow() const {
@@ -679,11 +737,15 @@ void Form1::SpeedUp() {
 }
 
 void Form1::OneStep() {
-  Run([this] { DoStep(e_, *this, recordFile_); });
+  Run([this] { DoStep(e_, *this, recordFile_, &history_); });
 }
 
 void Form1::ReverseExperiment() {
-  Run([this] { zunk::ReverseExperiment(e_, *this); });
+  Run([this] {
+    // The time counts from 0 again.
+    history_.Restart();
+    zunk::ReverseExperiment(e_, *this);
+  });
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

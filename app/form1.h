@@ -14,6 +14,7 @@
 
 #include "core/experiment.h"
 #include "core/window.h"
+#include "run/history.h"
 #include "setup/presets.h"
 #include "view/picture_boxes.h"
 
@@ -72,6 +73,12 @@ class Form1 : public QWidget, public Window {
   bool SaveParameters(const std::string& path);
   // A ready experiment from the menu: the run stops, as Stop would, and the panel is filled.
   void ChoosePreset(const Preset& preset);
+  // The menu's exports without the file dialogs: the time history since the last Start or
+  // Reverse as CSV, the trajectory (1) or the graph (2) as PNG as drawn now; a message box tells
+  // what failed, and the run goes on.
+  bool ExportHistory(const std::string& path);
+  bool SavePicture(int picture, const std::string& path);
+  const History& TimeHistory() const { return history_; }
 
   const Experiment& Record() const { return e_; }
 
@@ -108,9 +115,12 @@ class Form1 : public QWidget, public Window {
   QString AboutNotes() const;
   void OpenParametersDialog();
   void SaveParametersDialog();
+  void ExportHistoryDialog();
+  void SavePictureDialog(int picture);
+  // The dialogs' folder and its memory; `key` names the kind of file.
+  QString Folder(const QString& key) const;
+  void RememberFolder(const QString& key, const QString& file);
   // The folder of the last parameter file opened or saved, kept across runs.
-  QString ParametersFolder() const;
-  void RememberParametersFolder(const QString& file);
   void ConnectCommands();
   void Timer1Tick();
   // Runs one event procedure on the record, unless another is still in progress: a tick that
@@ -123,6 +133,7 @@ class Form1 : public QWidget, public Window {
 
   Experiment e_;
   const std::string recordFile_;
+  History history_;
   bool inProcedure_ = false;
 
   // What the procedures read and write as the fields' texts, current at every step; the fields

@@ -125,7 +125,8 @@ class AboutTest : public QObject {
                                    "F7 - Продолжить, F10 - Сделать 1 шаг решения, F9 - Реверс, "
                                    "F8 - Очистить, F4 - Показать шары, Ctrl+- - Замедлить, "
                                    "Ctrl+= - Ускорить, F1 - эта справка, Ctrl+O и Ctrl+S - "
-                                   "открыть и сохранить параметры, Ctrl+Q - выход."));
+                                   "открыть и сохранить параметры, Ctrl+E - экспорт истории, "
+                                   "Ctrl+Q - выход."));
     QCOMPARE(form.findChild<QCheckBox*>("Check2")->toolTip(),
              QString::fromUtf8("Добавлять записи в файл при движении. Записи идут в файл ") +
                  QString::fromStdString(DefaultRecordFile()));

@@ -3,15 +3,20 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/form1.h"
 #include "app_test_support.h"
+#include "run/exports.h"
 #include "setup/panel.h"
 #include "setup/parameters.h"
 #include "setup/presets.h"
@@ -59,6 +64,9 @@ class MenuTest : public QObject {
     } items[] = {
         {"OpenParameters", "Открыть параметры…", QKeySequence("Ctrl+O")},
         {"SaveParameters", "Сохранить параметры…", QKeySequence("Ctrl+S")},
+        {"ExportHistory", "Экспорт истории (CSV)…", QKeySequence("Ctrl+E")},
+        {"SaveTrajectory", "Сохранить траекторию (PNG)…", QKeySequence()},
+        {"SaveGraph", "Сохранить график (PNG)…", QKeySequence()},
         {"Exit", "Выход", QKeySequence("Ctrl+Q")},
         {"About", "About", QKeySequence("F1")},
     };
@@ -68,6 +76,10 @@ class MenuTest : public QObject {
     }
     QVERIFY(Menu(form, "FileMenu")->actions().contains(Item(form, "Exit")));
     QVERIFY(Menu(form, "HelpMenu")->actions().contains(Item(form, "About")));
+    // A right click on a picture offers to save it.
+    QCOMPARE(Picture(form, "Picture1").actions(), QList<QAction*>{Item(form, "SaveTrajectory")});
+    QCOMPARE(Picture(form, "Picture2").actions(), QList<QAction*>{Item(form, "SaveGraph")});
+    QCOMPARE(Picture(form, "Picture1").contextMenuPolicy(), Qt::ActionsContextMenu);
   }
 
   void EveryReadyExperimentIsListedByTitleWithItsDescription() {
@@ -137,6 +149,90 @@ class MenuTest : public QObject {
     const std::string saved{std::istreambuf_iterator<char>(in), {}};
     QCOMPARE(saved, ParameterText(form));
     QCOMPARE(watcher.boxes.size(), size_t{1});
+    std::filesystem::remove_all(dir);
+  }
+
+  // The history since the last Start, and the pictures as drawn; a file that cannot be written
+  // says where and why, and the run goes on.
+  void ExportsFromTheWindow() {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zunk_exports_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    Form1 form;
+    BoxWatcher watcher;
+    Click(form, "Command1");
+    Click(form, "Command2");  // the steps are the test's own
+    // With a point every step (NGraph = 1) every step but the first is a graph step: the first
+    // finds the counter at 0 of 1.
+    QCOMPARE(form.Text(kNGraph), std::string("1"));
+    for (int k = 0; k < 11; ++k) {
+      form.OneStep();
+    }
+    const std::filesystem::path csv = dir / "history.csv";
+    QVERIFY(form.ExportHistory(csv.string()));
+    std::ifstream in(csv);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+      lines.push_back(line);
+    }
+    QCOMPARE(lines.size(), size_t{1 + 10});
+    QVERIFY(lines[0].starts_with("T [s],"));
+    const auto commas = [](const std::string& line) {
+      return std::count(line.begin(), line.end(), ',');
+    };
+    std::vector<double> times;
+    for (size_t k = 1; k < lines.size(); ++k) {
+      QCOMPARE(commas(lines[k]), commas(lines[0]));
+      times.push_back(std::stod(lines[k].substr(0, lines[k].find(','))));
+    }
+    for (size_t k = 1; k < times.size(); ++k) {
+      QVERIFY(std::abs(times[k] - times[k - 1] - 0.0005) < 1e-12);  // dt
+    }
+    QCOMPARE(times.back(), Number(form, kShownT));
+
+    for (const auto& [picture, name] : {std::pair{1, "Picture1"}, {2, "Picture2"}}) {
+      const std::filesystem::path png = dir / (std::string(name) + ".png");
+      QVERIFY(form.SavePicture(picture, png.string()));
+      const RasterSurface& raster = Picture(form, name).Raster();
+      const QImage image(QString::fromStdString(png.string()), "PNG");
+      QCOMPARE(image.size(), QSize(raster.Width(), raster.Height()));
+      for (int y = 0; y < raster.Height(); ++y) {
+        for (int x = 0; x < raster.Width(); ++x) {
+          const QRgb p = image.pixel(x, y);
+          const Rgb want = raster.Pixel(x, y);
+          QCOMPARE(Key({static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)),
+                        static_cast<uint8_t>(qBlue(p))}),
+                   Key(want));
+        }
+      }
+    }
+    QVERIFY(watcher.boxes.empty());
+
+    form.ContinueExperiment();
+    const std::filesystem::path missing = dir / "missing" / "t.png";
+    QVERIFY(!form.SavePicture(1, missing.string()));
+    QVERIFY(!form.ExportHistory(dir.string()));  // a folder
+    QCOMPARE(watcher.boxes.size(), size_t{2});
+    for (const auto& [box, path] :
+         {std::pair{watcher.boxes[0], missing}, {watcher.boxes[1], dir}}) {
+      const QString head = QString::fromUtf8(kExportFailedMessage) + "\n" +
+                           QString::fromStdString(path.string()) + ": ";
+      QVERIFY2(box.text.startsWith(head) && box.text.size() > head.size(), qPrintable(box.text));
+    }
+    QVERIFY(!std::filesystem::exists(missing));
+    QVERIFY(form.TimerEnabled());
+
+    // Start begins a new history.
+    Click(form, "Command1");
+    Click(form, "Command2");
+    form.OneStep();
+    QVERIFY(form.ExportHistory(csv.string()));
+    std::ifstream again(csv);
+    std::string header, row, more;
+    std::getline(again, header);
+    std::getline(again, row);
+    QVERIFY(!std::getline(again, more));
+    QCOMPARE(std::stod(row.substr(0, row.find(','))), Number(form, kShownT));
     std::filesystem::remove_all(dir);
   }
 };
