@@ -43,7 +43,8 @@ class StreamFile {
  public:
   // Creates the file at `path` or empties it.
   explicit StreamFile(const std::string& path);
-  // An open descriptor, such as standard output, called `name` in messages; it stays open.
+  // An open descriptor, such as standard output, called `name` in messages; it stays open, and
+  // blocking as it came: a slow reader downstream of a pipeline is waited for, not failed.
   StreamFile(int fd, const std::string& name);
   ~StreamFile();
   StreamFile(const StreamFile&) = delete;

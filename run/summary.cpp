@@ -25,13 +25,15 @@ std::vector<std::string> InputNames() {
   return names;
 }
 
+// Message boxes break their lines with CR LF; a lone CR or LF (a file's path may hold one) breaks
+// a line as well, so that the row stays one line of text.
 std::string OneLine(std::string_view message) {
   constexpr std::string_view kBlanks = " \t";
   std::string line;
   while (!message.empty()) {
-    const std::size_t end = message.find("\r\n");
+    const std::size_t end = message.find_first_of("\r\n");
     std::string_view part = message.substr(0, end);
-    message.remove_prefix(end == std::string_view::npos ? message.size() : end + 2);
+    message.remove_prefix(end == std::string_view::npos ? message.size() : end + 1);
     const std::size_t first = part.find_first_not_of(kBlanks);
     if (first == std::string_view::npos) {
       continue;
