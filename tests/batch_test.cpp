@@ -8,10 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +27,8 @@
 #include "core/fields.h"
 #include "core/numtext.h"
 #include "run/dostep.h"
+#include "run/history.h"
+#include "run/summary.h"
 #include "setup/panel.h"
 #include "setup/parameters.h"
 #include "setup/presets.h"
@@ -77,11 +85,19 @@ class BatchTest : public ::testing::Test {
   // reader has gone before the child starts.
   enum class Out { kFile, kClosedPipe };
 
-  // Runs zunk2-batch with the given arguments, in the given locale for all categories. A child
-  // that has not ended after a minute hangs: it is killed, and its status is -1.
-  Result Run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8",
-             Out to = Out::kFile) const {
-    const fs::path out = folder_ / "stdout", err = folder_ / "stderr";
+  // A child started and not yet waited for; its standard output and error go to its own files
+  // (`tag` tells them apart when several run at once).
+  struct Child {
+    pid_t pid = -1;
+    fs::path out, err;
+    Out to = Out::kFile;
+  };
+
+  // Starts zunk2-batch with the given arguments, in the given locale for all categories, under
+  // `launcher_` when that is set (a program that runs the rest of its command line).
+  Child Spawn(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8",
+              Out to = Out::kFile, const std::string& tag = "") const {
+    Child child{-1, folder_ / ("stdout" + tag), folder_ / ("stderr" + tag), to};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     int pipeEnds[2] = {-1, -1};
@@ -90,12 +106,14 @@ class BatchTest : public ::testing::Test {
       posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
       close(pipeEnds[0]);
     } else {
-      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+      posix_spawn_file_actions_addopen(&actions, 1, child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                        0600);
     }
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
 
-    std::vector<std::string> words{ZUNK_BATCH_PATH};
+    std::vector<std::string> words = launcher_;
+    words.push_back(ZUNK_BATCH_PATH);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) {
@@ -115,33 +133,47 @@ class BatchTest : public ::testing::Test {
     }
     envp.push_back(nullptr);
 
-    Result r;
-    pid_t pid = 0;
     const int spawned =
-        posix_spawn(&pid, ZUNK_BATCH_PATH, &actions, nullptr, argv.data(), envp.data());
+        posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (pipeEnds[1] >= 0) {
       close(pipeEnds[1]);
     }
     if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << ZUNK_BATCH_PATH;
+      ADD_FAILURE() << "cannot start " << argv[0];
+      child.pid = -1;
+    }
+    return child;
+  }
+
+  // Waits for the child's end. A child that has not ended after a minute hangs: it is killed,
+  // and its status is -1.
+  static Result Wait(const Child& child) {
+    Result r;
+    if (child.pid < 0) {
       return r;
     }
     int wstatus = 0;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+    while (waitpid(child.pid, &wstatus, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > giveUp) {
         ADD_FAILURE() << "zunk2-batch hangs";
-        kill(pid, SIGKILL);
-        waitpid(pid, &wstatus, 0);
+        kill(child.pid, SIGKILL);
+        waitpid(child.pid, &wstatus, 0);
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    r.out = to == Out::kFile ? Slurp(out) : "";
-    r.err = Slurp(err);
+    r.out = child.to == Out::kFile ? Slurp(child.out) : "";
+    r.err = Slurp(child.err);
     return r;
+  }
+
+  // Runs zunk2-batch to its end: Spawn, then Wait.
+  Result Run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8",
+             Out to = Out::kFile) const {
+    return Wait(Spawn(args, locale, to));
   }
 
   // Arguments for two charged balls that move apart from the start: the question on the
@@ -156,6 +188,7 @@ class BatchTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  std::vector<std::string> launcher_;
 };
 
 constexpr const char* kEqQuestionLines =
@@ -422,6 +455,285 @@ TEST_F(BatchTest, ReverseAtPressesReverseAfterTheTick) {
     EXPECT_NEAR(ReadReal(Printed(r.out, kShownT)), c.time, 1e-15);
     EXPECT_EQ(ReadReal(Printed(r.out, kShownVX1)) > 0 ? 1 : -1, c.vx1Sign);
   }
+}
+
+// The fields of a CSV line without quotes, as the history writes it.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  for (const char c : line) {
+    if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+// The value of a CSV number, read by the standard library; nothing unless all of it reads.
+std::optional<double> Number(const std::string& field) {
+  double x = 0;
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), x);
+  if (field.empty() || error != std::errc() || end != field.data() + field.size()) {
+    return std::nullopt;
+  }
+  return x;
+}
+
+// Whether the text is the history's header and then rows of numbers, each line whole; the rows'
+// times are those of the steps first, first + stride, … of a run with dt = 0.0005 s.
+testing::AssertionResult WholeRows(const std::string& csv, int first, int stride) {
+  if (!csv.starts_with(HistoryHeader())) {
+    return testing::AssertionFailure() << "no header: " << csv.substr(0, 200);
+  }
+  if (!csv.ends_with("\n")) {
+    return testing::AssertionFailure()
+           << "a part of a row at the end: " << csv.substr(csv.size() > 300 ? csv.size() - 300 : 0);
+  }
+  const std::vector<std::string> lines = Lines(csv);
+  for (std::size_t k = 1; k < lines.size(); ++k) {
+    const std::vector<std::string> fields = Fields(lines[k]);
+    if (fields.size() != HistoryColumns().size() ||
+        !std::all_of(fields.begin(), fields.end(),
+                     [](const std::string& f) { return Number(f).has_value(); })) {
+      return testing::AssertionFailure() << "row " << k << " is not whole: " << lines[k];
+    }
+    const double time = (first + static_cast<double>(k - 1) * stride) * 0.0005;
+    if (std::fabs(*Number(fields[0]) - time) > 1e-9 * time) {
+      return testing::AssertionFailure() << "row " << k << " at T = " << fields[0] << ", not "
+                                         << time << ": a row lost or repeated";
+    }
+  }
+  return testing::AssertionSuccess() << lines.size() - 1 << " rows";
+}
+
+std::uint64_t Bits(double x) {
+  return std::bit_cast<std::uint64_t>(x);
+}
+
+// NGraph = 7 over 100 steps: graph steps 8, 15, …, 99, floor(99 / 7) = 14 rows. The last row holds,
+// to the bit, what the readouts show at the end, read in the run's own number form; the CSV itself
+// is the same in both locales, in a file and on standard output (before the printed fields).
+TEST_F(BatchTest, CsvHasARowPerGraphStepTheLastAsTheReadoutsShowInEitherLocale) {
+  std::optional<std::string> first;
+  for (const char* locale : {"ru_RU.UTF-8", "C.UTF-8"}) {
+    for (const bool toStandardOutput : {false, true}) {
+      SCOPED_TRACE(testing::Message() << locale << (toStandardOutput ? ", -" : ", a file"));
+      const fs::path file = folder_ / "h.csv";
+      const Result r = Run({"--set", "NGraph=7", "--steps", "100", "--print-fields", "--csv",
+                            toStandardOutput ? "-" : file.string()},
+                           locale);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.err, "");
+      const std::size_t fieldsAt = r.out.find("Text1=");
+      ASSERT_NE(fieldsAt, std::string::npos);
+      const std::string csv = toStandardOutput ? r.out.substr(0, fieldsAt) : Slurp(file);
+      if (!toStandardOutput) {
+        EXPECT_EQ(fieldsAt, 0u) << "the CSV went to standard output too";
+      }
+      EXPECT_TRUE(WholeRows(csv, 8, 7));
+      const std::vector<std::string> lines = Lines(csv);
+      ASSERT_EQ(lines.size(), 1u + 14u);
+      const std::vector<std::string> last = Fields(lines.back());
+
+      SetDecimalSeparator(std::string_view(locale).starts_with("ru") ? ',' : '.');
+      for (std::size_t k = 0; k < HistoryColumns().size(); ++k) {
+        const HistoryColumn& c = HistoryColumns()[k];
+        if (c.shown != 0) {
+          const std::optional<double> shown = ParseReal(Printed(r.out, c.shown));
+          EXPECT_TRUE(shown && Bits(*shown) == Bits(*Number(last[k])))
+              << c.quantity << ": " << last[k] << " against " << Printed(r.out, c.shown);
+        }
+      }
+      SetDecimalSeparator('.');
+      if (!first) {
+        first = csv;
+      } else {
+        EXPECT_EQ(csv, *first);
+      }
+    }
+  }
+}
+
+// A long run killed at seeded random moments, in a row into one file: each time the file holds
+// the header and whole rows, one for each graph step from the first on, none lost or repeated.
+TEST_F(BatchTest, KilledCsvRunsLeaveOnlyWholeRows) {
+  const fs::path file = folder_ / "long.csv";
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<int> pause(1, 400);
+  for (int kill = 0; kill < 6; ++kill) {
+    const int ms = pause(random);
+    SCOPED_TRACE(testing::Message() << "killed " << ms << " ms after its first rows");
+    const Child child = Spawn({"--steps", "1000000000", "--set", "Text16=1000", "--set",
+                               "Text56=1000", "--csv", file.string()});
+    ASSERT_GT(child.pid, 0);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::error_code error;
+    while (fs::file_size(file, error) < 8192 || error) {
+      ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "no rows come";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    int status = 0;
+    ASSERT_EQ(waitpid(child.pid, &status, WNOHANG), 0) << "the run ended by itself";
+    ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
+    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_TRUE(WholeRows(Slurp(file), 2, 1));
+  }
+}
+
+// A file of --csv, --png-* or --summary that cannot be written: exit 1 and the line
+// "zunk2-batch: <path>: <reason>". A --csv file stops the run at once.
+TEST_F(BatchTest, AnOutputFileThatCannotBeWrittenExitsOneWithItsPathAndReason) {
+  const fs::path fifo = folder_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string missing = (folder_ / "no such folder" / "x").string();
+  struct Case {
+    const char* option;
+    std::string path;
+    Out to;
+    std::string named;  // the path as the message names it
+    std::string reason;
+  };
+  const std::string gone = "читавший из канала закрыл его";
+  const std::string notRegular = "это не обычный файл";
+  const std::string noReader = "из этого канала никто не читает";
+  const std::string noFolder = "нет такого файла или папки";
+  const Case cases[] = {
+      {"--csv", fifo.string(), Out::kFile, fifo.string(), noReader},
+      {"--csv", "-", Out::kClosedPipe, "standard output", gone},
+      {"--csv", missing, Out::kFile, missing, noFolder},
+      {"--summary", fifo.string(), Out::kFile, fifo.string(), noReader},
+      {"--summary", "-", Out::kClosedPipe, "standard output", gone},
+      {"--summary", missing, Out::kFile, missing, noFolder},
+      {"--png-trajectory", fifo.string(), Out::kFile, fifo.string(), notRegular},
+      {"--png-trajectory", "/dev/stdout", Out::kClosedPipe, "/dev/stdout", notRegular},
+      {"--png-graph", missing, Out::kFile, missing, noFolder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.option << " " << c.path);
+    const fs::path summary = folder_ / "summary.csv";
+    fs::remove(summary);
+    std::vector<std::string> args{"--steps", "20", c.option, c.path};
+    if (std::string_view(c.option) != "--summary") {
+      args.insert(args.end(), {"--summary", summary.string()});
+    }
+    const Result r = Run(args, "C.UTF-8", c.to);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zunk2-batch: " + c.named + ": " + c.reason + "\n");
+    if (std::string_view(c.option) == "--summary") {
+      continue;
+    }
+    // The run's own row says how it ended: no steps after a --csv file failed at its open.
+    const std::vector<std::string> row = Fields(Slurp(summary));
+    ASSERT_GE(row.size(), 3u);
+    EXPECT_EQ(row[row.size() - 3], std::string_view(c.option) == "--csv" ? "0" : "20");
+    EXPECT_EQ(row[row.size() - 2], "1");
+    EXPECT_EQ(row.back(), c.named + ": " + c.reason + "\n");
+  }
+}
+
+// A read-only file: refused, and left as it was. Root is not bound by permissions, so as root the
+// runner is started as nobody, in a folder of its own.
+TEST_F(BatchTest, AReadOnlyOutputFileIsRefusedAndKept) {
+  if (geteuid() == 0) {
+    launcher_ = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  const fs::path mine = folder_ / "mine";
+  fs::create_directory(mine);
+  const fs::path file = mine / "kept";
+  std::ofstream(file) << "kept\n";
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(mine.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+  }
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  for (const char* option : {"--csv", "--png-graph", "--png-trajectory", "--summary"}) {
+    SCOPED_TRACE(option);
+    const Result r = Run({"--steps", "5", option, file.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zunk2-batch: " + file.string() + ": нет доступа\n");
+    EXPECT_EQ(Slurp(file), "kept\n");
+  }
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(mine), {}), std::vector<fs::path>{file})
+      << "a file was left beside it";
+}
+
+// The summary row: the inputs as set, the last row of --csv to the character, the steps run, the
+// exit status and an empty message; the same on standard output.
+TEST_F(BatchTest, SummaryRowHoldsTheInputsTheLastCsvRowAndHowTheRunEnded) {
+  const fs::path csv = folder_ / "h.csv", summary = folder_ / "s.csv";
+  const std::vector<std::string> panel{"--set", "VX1=1,5", "--set", "NGraph=3", "--steps", "50"};
+  std::vector<std::string> args = panel;
+  args.insert(args.end(), {"--csv", csv.string(), "--summary", summary.string()});
+  const Result r = Run(args, "ru_RU.UTF-8");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> header =
+      Fields(SummaryHeader().substr(0, SummaryHeader().size() - 1));
+  const std::string row = Slurp(summary);
+  ASSERT_TRUE(row.ends_with("\n"));
+  EXPECT_EQ(std::count(row.begin(), row.end(), '\n'), 1);
+  const std::vector<std::string> fields = Fields(row.substr(0, row.size() - 1));
+  ASSERT_EQ(fields.size(), header.size()) << row;
+  const auto at = [&](const std::string& name) {
+    return fields.at(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  EXPECT_EQ(at("VX1"), "1.5");
+  EXPECT_EQ(at("NGraph"), "3");
+  EXPECT_EQ(at("Placement"), "contact");
+  const std::vector<std::string> last = Fields(Lines(Slurp(csv)).back());
+  const std::size_t inputs = header.size() - last.size() - 3;
+  EXPECT_EQ(std::vector<std::string>(fields.begin() + inputs, fields.end() - 3), last);
+  EXPECT_EQ(std::vector<std::string>(fields.end() - 3, fields.end()),
+            (std::vector<std::string>{"50", "0", ""}));
+
+  args = panel;
+  args.insert(args.end(), {"--summary", "-"});
+  const Result out = Run(args, "ru_RU.UTF-8");
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.out, row);
+}
+
+TEST_F(BatchTest, SummaryHeaderPrintsTheHeaderAloneAndExitsZero) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--summary-header"},
+        std::vector<std::string>{"--steps", "5", "--summary-header", "--print-fields"}}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, SummaryHeader());
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// Runs that end at once append their rows to one file together: every row whole, one per run.
+TEST_F(BatchTest, ConcurrentSummariesIntoOneFileAreWholeRows) {
+  constexpr int kRuns = 12;
+  const fs::path summary = folder_ / "runs.csv";
+  std::vector<Child> children;
+  for (int k = 1; k <= kRuns; ++k) {
+    children.push_back(Spawn(
+        {"--set", "VX1=" + std::to_string(k), "--steps", "200", "--summary", summary.string()},
+        "C.UTF-8", Out::kFile, std::to_string(k)));
+  }
+  for (const Child& child : children) {
+    const Result r = Wait(child);
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  const std::vector<std::string> header =
+      Fields(SummaryHeader().substr(0, SummaryHeader().size() - 1));
+  const std::size_t vx1 = std::find(header.begin(), header.end(), "VX1") - header.begin();
+  const std::string text = Slurp(summary);
+  ASSERT_TRUE(text.ends_with("\n"));
+  std::set<std::string> speeds;
+  for (const std::string& line : Lines(text)) {
+    const std::vector<std::string> fields = Fields(line);
+    ASSERT_EQ(fields.size(), header.size()) << line;
+    EXPECT_EQ(fields[fields.size() - 3], "200") << line;
+    speeds.insert(fields[vx1]);
+  }
+  EXPECT_EQ(Lines(text).size(), static_cast<std::size_t>(kRuns));
+  EXPECT_EQ(speeds.size(), static_cast<std::size_t>(kRuns));
 }
 
 }  // namespace
