@@ -12,6 +12,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -734,6 +735,62 @@ TEST_F(BatchTest, ConcurrentSummariesIntoOneFileAreWholeRows) {
   }
   EXPECT_EQ(Lines(text).size(), static_cast<std::size_t>(kRuns));
   EXPECT_EQ(speeds.size(), static_cast<std::size_t>(kRuns));
+}
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (access((fs::path(folder) / program).c_str(), X_OK) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A sweep as the README runs one: GNU parallel starts the runs four at a time, each appending its
+// summary row to one file; the soft viscous impact at 16 speeds, 0.25 … 4 m/s, through the impact
+// (at 0.5 s, 0.16 s long). Every row is whole and the same as the row of that run made alone.
+TEST_F(BatchTest, ASweepThroughParallelAppendsWholeRowsEqualToTheRunsAlone) {
+  ASSERT_TRUE(OnPath("parallel")) << "GNU parallel is missing: tools/install-deps installs it";
+  const std::vector<std::string> run{"--preset", "soft-viscous", "--steps", "8000", "--set"};
+  std::vector<std::string> speeds;
+  for (int k = 1; k <= 16; ++k) {
+    std::ostringstream speed;
+    speed << 0.25 * k;
+    speeds.push_back(speed.str());
+  }
+  const fs::path swept = folder_ / "runs.csv";
+  std::vector<std::string> args = run;
+  args.insert(args.end(), {"VX1={}", "--summary", swept.string(), ":::"});
+  args.insert(args.end(), speeds.begin(), speeds.end());
+  launcher_ = {"parallel", "--will-cite", "-q", "-j4"};
+  const Result sweep = Run(args);
+  launcher_.clear();
+  ASSERT_EQ(sweep.status, 0) << sweep.err;
+  EXPECT_EQ(sweep.out + sweep.err, "");
+
+  std::vector<std::string> alone;
+  for (const std::string& speed : speeds) {
+    args = run;
+    args.insert(args.end(), {"VX1=" + speed, "--summary", "-"});
+    const Result one = Run(args);
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(Lines(one.out).size(), 1u) << one.out;
+    alone.push_back(Lines(one.out).front());
+  }
+
+  const std::string text = Slurp(swept);
+  EXPECT_TRUE(text.ends_with("\n"));
+  std::vector<std::string> rows = Lines(text);
+  const std::size_t width = Fields(SummaryHeader()).size();
+  for (const std::string& row : rows) {
+    EXPECT_EQ(Fields(row).size(), width) << "not a whole row: " << row;
+  }
+  // The rows differ in their inputs alone at the start, so sorted lines are sorted by input.
+  std::sort(rows.begin(), rows.end());
+  std::sort(alone.begin(), alone.end());
+  EXPECT_EQ(rows, alone);
 }
 
 }  // namespace
