@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "app/app_icon.h"
 #include "app/form1.h"
@@ -31,7 +32,19 @@ QString Misuse(const QCommandLineParser& parser) {
   if (!parser.positionalArguments().isEmpty()) {
     return "лишний аргумент «" + parser.positionalArguments().constFirst() + "»";
   }
+  // The one error left is an option without its value, which is then the last argument.
+  const QString last = QCoreApplication::arguments().constLast();
+  if (last == "--zoom" || last == "-zoom") {
+    return "после --zoom нужно число";
+  }
   return "после --preset нужен ID готового опыта";
+}
+
+// A zoom as a number with a decimal point, or in the user's locale.
+std::optional<double> ZoomValue(const QString& text) {
+  const std::string value = text.toStdString();
+  std::optional<double> zoom = zunk::ParseMachineReal(value);
+  return zoom ? zoom : zunk::ParseReal(value);
 }
 
 }  // namespace
@@ -48,10 +61,15 @@ int main(int argc, char** argv) {
   const QCommandLineOption version({"v", "version"}, "Показать версию и выйти.");
   const QCommandLineOption preset(
       "preset", "Открыть окно с готовым опытом ID (список: zunk2-batch --list-presets).", "ID");
+  const QCommandLineOption zoom(
+      "zoom",
+      "Показать форму в масштабе Z, от 0.5 до 8 (1 — её собственный размер в пикселях); без "
+      "этого параметра форма заполняет окно.",
+      "Z");
   // The run command's screenshot mode: Start is pressed once the window is up.
   QCommandLineOption autostart("autostart");
   autostart.setFlags(QCommandLineOption::HiddenFromHelp);
-  parser.addOptions({help, version, preset, autostart});
+  parser.addOptions({help, version, preset, zoom, autostart});
 
   // The help and the version are answered before the window's application exists, so they need
   // no display; Qt's options are still in the arguments then and may not count as errors.
@@ -80,7 +98,19 @@ int main(int argc, char** argv) {
   // Qt's own texts (the Yes/No buttons, the fields' context menu) in the user's language.
   zunk::InstallQtTranslations();
   app->setWindowIcon(zunk::AppIcon());
+  std::optional<double> fixedZoom;
+  if (parser.isSet(zoom)) {
+    fixedZoom = ZoomValue(parser.value(zoom));
+    if (!fixedZoom ||
+        !(*fixedZoom >= zunk::Form1::kMinZoom && *fixedZoom <= zunk::Form1::kMaxZoom)) {
+      std::fprintf(stderr, "zunk2: --zoom ждёт число от %s до %s, а не «%s»\n",
+                   zunk::RealText(zunk::Form1::kMinZoom).c_str(),
+                   zunk::RealText(zunk::Form1::kMaxZoom).c_str(), qPrintable(parser.value(zoom)));
+      return 2;
+    }
+  }
   zunk::Form1 form1;
+  form1.SetZoom(fixedZoom);
   if (parser.isSet(preset)) {
     const QString id = parser.value(preset);
     const zunk::Preset* chosen = zunk::PresetWithId(id.toStdString());
