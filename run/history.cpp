@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <exception>
 #include <new>
 
-#include "core/numtext.h"
 #include "view/graph.h"
 
 namespace zunk {
@@ -101,19 +101,22 @@ void TakeHistoryRow(const Experiment& e, std::span<double> row) {
 }
 
 void CsvRows::Append(std::span<const double> row, std::string& text) {
-  const bool first = bits_.empty();
-  bits_.resize(row.size());
+  // A text for every value, converted straight into its slot: a row of the impact, every value
+  // new, costs the conversions and nothing else.
+  const bool first = texts_.size() != row.size();
   texts_.resize(row.size());
   for (std::size_t k = 0; k < row.size(); ++k) {
+    Text& t = texts_[k];
     const auto bits = std::bit_cast<std::uint64_t>(row[k]);
-    if (first || bits != bits_[k]) {
-      bits_[k] = bits;
-      texts_[k] = MachineText(row[k]);
+    if (first || bits != t.bits) {
+      t.bits = bits;
+      t.size = static_cast<std::uint8_t>(std::to_chars(t.chars, t.chars + kLongest, row[k]).ptr -
+                                         t.chars);
     }
     if (k > 0) {
       text += ',';
     }
-    text += texts_[k];
+    text.append(t.chars, t.size);
   }
   text += '\n';
 }

@@ -36,17 +36,24 @@ std::string HistoryHeader();
 // The values of the columns for the record as a graph step leaves it; `row` holds one per column.
 void TakeHistoryRow(const Experiment& e, std::span<double> row);
 
-// Rows as CSV lines: the values with a decimal point, separated by commas, and LF. A value equal to
-// the one above it keeps its text, so that the quantities that stay put (masses, E0, the forces
-// while the balls fly apart, …) are converted once.
+// Rows as CSV lines: each value as the shortest text that reads back to it (std::to_chars: a
+// decimal point, an exponent such as 5e-04 where that is shorter), separated by commas, and LF.
+// A value equal to the one above it keeps its text, so that the quantities that stay put (masses,
+// E0, the forces while the balls fly apart, …) are converted once.
 class CsvRows {
  public:
   // Appends `row`, of HistoryColumns().size() values, to `text`.
   void Append(std::span<const double> row, std::string& text);
 
  private:
-  std::vector<std::uint64_t> bits_;  // the values above, bit for bit (0 and -0 read differently)
-  std::vector<std::string> texts_;
+  // The longest such text of a double, -2.2250738585072014e-308, and room to spare.
+  static constexpr std::size_t kLongest = 32;
+  struct Text {
+    std::uint64_t bits;  // the value, bit for bit (0 and -0 read differently)
+    std::uint8_t size;
+    char chars[kLongest];
+  };
+  std::vector<Text> texts_;  // those of the row above
 };
 
 // The rows written to a file as the run goes (zunk2-batch --csv), and the last row kept. Each write

@@ -274,11 +274,13 @@ TEST_F(HistoryTest, CsvRowsReadBackBitForBitWithAPointWhateverTheLocale) {
     }
     EXPECT_EQ(fields[0], "0");
     EXPECT_EQ(fields[1], "-0");
-    EXPECT_EQ(fields[2], "0.0005");
-    EXPECT_EQ(fields[4], "-2.5E-07");
-    EXPECT_EQ(fields[6], "1E-06");
-    EXPECT_EQ(fields[8], "1E+15");
-    EXPECT_EQ(fields[12], "5E-324");
+    EXPECT_EQ(fields[2], "5e-04");  // shorter than 0.0005
+    EXPECT_EQ(fields[4], "-2.5e-07");
+    EXPECT_EQ(fields[5], "1e-05");
+    EXPECT_EQ(fields[6], "1e-06");
+    EXPECT_EQ(fields[7], "123456789012345");
+    EXPECT_EQ(fields[8], "1e+15");
+    EXPECT_EQ(fields[12], "5e-324");
     EXPECT_EQ(fields[15], "0.30000000000000004");
   }
 }
