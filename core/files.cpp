@@ -216,6 +216,11 @@ void WriteWhole(const std::string& path, std::string_view text) {
   if (exists && !S_ISREG(existing.st_mode)) {
     throw FileError(path, "это не обычный файл");
   }
+  // The rename below needs only the folder's permission; a file that its owner keeps from being
+  // written stays as it is.
+  if (exists && ::access(target.c_str(), W_OK) != 0) {
+    throw FileError(path, Reason(errno));
+  }
   // A file of its own beside the target, renamed over it once it is whole: a failure or a kill
   // leaves the old file, or none, never a part.
   std::string temporary = target.string() + ".XXXXXX";

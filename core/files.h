@@ -31,8 +31,8 @@ class FileError : public Failure {
 void AppendWhole(const std::string& path, std::string_view text);
 
 // Replaces the regular file at `path` (or creates it) with `text`: written beside it and renamed
-// over it, so a failure or a kill leaves the old file or none. Anything but a regular file is
-// refused.
+// over it, so a failure or a kill leaves the old file or none. Anything but a regular file, and a
+// file that this user may not write, is refused.
 void WriteWhole(const std::string& path, std::string_view text);
 
 // A file written as it goes, one whole piece (a row of a table) at a time: opened once, each piece

@@ -1,11 +1,8 @@
 #include "run/picture_file.h"
 
-#include <unistd.h>
-
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <cerrno>
 
 #include "core/files.h"
 
@@ -32,11 +29,6 @@ std::string PngImage(const RasterSurface& picture) {
 }
 
 void WritePng(const std::string& path, const RasterSurface& picture) {
-  // The new file is renamed over the old one, which a folder open to us allows even when the file
-  // itself is read-only; a file that its owner keeps from being written stays as it is.
-  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0 && errno == EACCES) {
-    throw FileError(path, "нет доступа");
-  }
   WriteWhole(path, PngImage(picture));
 }
 

@@ -211,6 +211,20 @@ TEST_F(Parameters, SavingReplacesTheFileWholeAndRefusesWhatIsNoRegularFile) {
   } catch (const ParameterError& error) {
     EXPECT_NE(std::string(error.what()).find((dir_ / "missing").string()), std::string::npos);
   }
+  // A file its owner made read-only stays as it is, though its folder would allow the rename.
+  // Root may write any file.
+  if (geteuid() != 0) {
+    const fs::path kept = dir_ / "kept.zunk";
+    Write(kept, "old\n");
+    fs::permissions(kept, fs::perms::owner_read);
+    try {
+      SaveParameterFile(kept, w_);
+      ADD_FAILURE() << "saved";
+    } catch (const ParameterError& error) {
+      EXPECT_EQ(std::string(error.what()), kept.string() + ": нет доступа");
+    }
+    EXPECT_EQ(Contents(kept), "old\n");
+  }
 }
 
 // The window's Open: a good file stops the run and fills the panel; a bad one shows why in a
