@@ -13,10 +13,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStyleOption>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -70,6 +74,40 @@ class ZoomStyle : public QProxyStyle {
       default:
         return pixels;
     }
+  }
+
+  // A field's panel and frame, an antialiased rounded outline that costs more the larger the zoom,
+  // are drawn once for each size and state and then copied: a readout repaints at every output
+  // cycle, and its frame must not cost the run ticks of its timer.
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    if (element != PE_PanelLineEdit || frame == nullptr || option->rect.isEmpty()) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QString key = QString("zunk-field-%1x%2-%3-%4-%5-%6-%7")
+                            .arg(option->rect.width())
+                            .arg(option->rect.height())
+                            .arg(option->state.toInt())
+                            .arg(frame->lineWidth)
+                            .arg(frame->features.toInt())
+                            .arg(option->palette.cacheKey())
+                            .arg(ratio);
+    QPixmap drawn;
+    if (!QPixmapCache::find(key, &drawn)) {
+      drawn = QPixmap(option->rect.size() * ratio);
+      drawn.setDevicePixelRatio(ratio);
+      drawn.fill(Qt::transparent);
+      QStyleOptionFrame at = *frame;
+      at.rect = QRect(QPoint(0, 0), option->rect.size());
+      QPainter on(&drawn);
+      QProxyStyle::drawPrimitive(element, &at, &on, widget);
+      on.end();
+      QPixmapCache::insert(key, drawn);
+    }
+    painter->drawPixmap(option->rect.topLeft(), drawn);
   }
 
  private:

@@ -58,8 +58,14 @@ void PictureBox::FollowPlace() {
 }
 
 QImage PictureBox::Image() const {
-  return QImage(reinterpret_cast<const uchar*>(raster_.Pixels().data()), raster_.Width(),
-                raster_.Height(), raster_.Width() * 3, QImage::Format_RGB888);
+  return Image(QRect(0, 0, raster_.Width(), raster_.Height()));
+}
+
+QImage PictureBox::Image(const QRect& part) const {
+  const Rgb* first =
+      raster_.Pixels().data() + static_cast<size_t>(part.top()) * raster_.Width() + part.left();
+  return QImage(reinterpret_cast<const uchar*>(first), part.width(), part.height(),
+                raster_.Width() * 3, QImage::Format_RGB888);
 }
 
 void PictureBox::Clear() {
@@ -120,18 +126,44 @@ void PictureBox::Refresh() {
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
-  const QImage image = Image();
+  // Only the raster's pixels under the repainted parts are converted to the screen's format, never
+  // the whole picture for a tick's few changed pixels; converted first, they are copied to the
+  // screen four times faster than the painter blends packed pixels.
   QPainter painter(this);
-  if (image.size() == wantedSize_) {
+  const QRect whole(0, 0, raster_.Width(), raster_.Height());
+  if (whole.size() == wantedSize_) {
     // A pixel of the raster to each pixel of the screen.
     const double ratio = devicePixelRatioF();
     for (const QRect& r : event->region()) {
-      const QRectF target(r);
-      painter.drawImage(target, image, QRectF(target.topLeft() * ratio, target.size() * ratio));
+      const QRectF source(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio);
+      const QRect part = source.toAlignedRect() & whole;
+      if (!part.isEmpty()) {
+        painter.drawImage(QRectF(r), Image(part).convertToFormat(QImage::Format_RGB32),
+                          source.translated(-part.topLeft()));
+      }
     }
-  } else {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect()), image);
+    return;
+  }
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const double sx = width() / static_cast<double>(whole.width());
+  const double sy = height() / static_cast<double>(whole.height());
+  for (const QRect& r : event->region()) {
+    // The raster's pixels under r, with a margin for the smooth scaling to blend across.
+    constexpr int kMargin = 2;
+    const QRect part = QRect(QPoint(static_cast<int>(std::floor(r.left() / sx)) - kMargin,
+                                    static_cast<int>(std::floor(r.top() / sy)) - kMargin),
+                             QPoint(static_cast<int>(std::ceil((r.right() + 1) / sx)) + kMargin,
+                                    static_cast<int>(std::ceil((r.bottom() + 1) / sy)) + kMargin)) &
+                       whole;
+    if (part.isEmpty()) {
+      continue;
+    }
+    painter.save();
+    painter.setClipRect(r);
+    painter.drawImage(
+        QRectF(part.left() * sx, part.top() * sy, part.width() * sx, part.height() * sy),
+        Image(part));
+    painter.restore();
   }
 }
 

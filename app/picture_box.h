@@ -45,8 +45,9 @@ class PictureBox : public QWidget, public Surface {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // The raster's pixels as an image, without a copy.
+  // The raster's pixels as an image, without a copy: all of them, or the rectangle `part`.
   QImage Image() const;
+  QImage Image(const QRect& part) const;
   // Brings the raster to the size and zoom of the widget, with what it holds scaled smoothly.
   void FollowPlace();
   // The widget's pixels that show the raster's pixels `r`.

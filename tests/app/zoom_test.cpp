@@ -1,6 +1,7 @@
 // The zoomed form: its place in windows of many sizes, the pictures drawn at the zoom (and at the
 // screen's device pixel ratio), what a resize keeps, and zunk2 --zoom.
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -131,6 +132,16 @@ QImage Shown(QWidget& widget) {
   return widget.grab().toImage().convertToFormat(QImage::Format_RGB888);
 }
 
+// The widget alone drawn on a background, in device pixels.
+QImage Rendered(QWidget& widget, const QColor& background) {
+  const double ratio = widget.devicePixelRatioF();
+  QImage image(widget.size() * ratio, QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(background);
+  widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
 Rgb At(const QImage& image, int x, int y) {
   const QColor c = image.pixelColor(x, y);
   return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
@@ -221,6 +232,41 @@ class ZoomTest : public QObject {
     for (QLabel* label : panel.findChildren<QLabel*>()) {
       QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                qPrintable(label->objectName()));
+    }
+  }
+
+  // The form's style keeps each field's frame once drawn; a field looks as the plain style draws
+  // it, at every size, and again at a size it had before.
+  void TheFieldsLookAsThePlainStyleDrawsThem() {
+    Form1 form;
+    for (const QSize size : {QSize(1500, 1000), QSize(800, 600), QSize(1500, 1000)}) {
+      ShowAt(form, size);
+      if (QWidget* focused = QApplication::focusWidget()) {
+        focused->clearFocus();  // the plain field has none
+      }
+      for (const char* name : {"Text1", "Text31", "Text54", "Text65"}) {
+        auto* field = form.findChild<QLineEdit*>(name);
+        QLineEdit plain(field->text());
+        plain.setStyle(QApplication::style());
+        plain.setFont(field->font());
+        plain.setReadOnly(field->isReadOnly());
+        plain.resize(field->size());
+        plain.setCursorPosition(field->cursorPosition());
+        const QColor under = form.palette().color(QPalette::Window);
+        const QImage shown = Rendered(*field, under), expected = Rendered(plain, under);
+        QCOMPARE(shown.size(), expected.size());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+          for (int x = 0; x < shown.width(); ++x) {
+            const Rgb a = At(shown, x, y), b = At(expected, x, y);
+            // Blended onto the field instead of drawn on it, an edge pixel may round otherwise.
+            differing +=
+                std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2 ? 1
+                                                                                              : 0;
+          }
+        }
+        QVERIFY2(differing == 0, qPrintable(QString("%1: %2 pixels").arg(name).arg(differing)));
+      }
     }
   }
 
