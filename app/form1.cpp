@@ -652,8 +652,15 @@ void Form1::SelectOption1() {
 }
 void Form1::FocusField(int n) {
   CheckFieldNumber(n);
-  fields_[n]->setFocus(Qt::OtherFocusReason);
-  fields_[n]->selectAll();
+  QLineEdit* field = fields_[n];
+  // The text the procedures read goes on the screen before it is selected: the next refresh
+  // would put it there later and drop the selection.
+  if (unshown_.test(n)) {
+    field->setText(QString::fromStdString(texts_[n]));
+    unshown_.reset(n);
+  }
+  field->setFocus(Qt::OtherFocusReason);
+  field->selectAll();
 }
 
 void Form1::Message(std::string_view text) {
