@@ -196,8 +196,10 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-int ShowBox(QWidget* parent, std::string_view text, QMessageBox::StandardButtons buttons) {
+int ShowBox(QWidget* parent, const QFont& font, std::string_view text,
+            QMessageBox::StandardButtons buttons) {
   QMessageBox box(parent);
+  box.setFont(font);
   box.setWindowTitle("Zunk2");
   box.setTextFormat(Qt::PlainText);
   box.setText(FromUtf8(text).replace("\r\n", "\n"));
@@ -663,12 +665,20 @@ void Form1::FocusField(int n) {
   field->selectAll();
 }
 
+QFont Form1::BoxFont() const {
+  // A message grows with the form, so that on a large screen it reads as the panel does; it never
+  // shrinks below the form's own size.
+  return FormFont(logicalDpiY(), std::max(1.0, zoom_));
+}
+
 void Form1::Message(std::string_view text) {
-  ShowBox(this, text, QMessageBox::Ok);
+  ShowBox(this, BoxFont(), text, QMessageBox::Ok);
 }
 
 int Form1::Ask(std::string_view text) {
-  return ShowBox(this, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes ? kYes : kNo;
+  return ShowBox(this, BoxFont(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes
+             ? kYes
+             : kNo;
 }
 
 void Form1::EnableTimer(bool on) {

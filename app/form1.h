@@ -104,6 +104,8 @@ class Form1 : public QWidget, public Window {
   };
 
   void CreateControls();
+  // The font of the message boxes.
+  QFont BoxFont() const;
   QRect ZoomedRect(const TwipsBox& box, double zoom) const;
   // The size of the panel at a zoom: every control and both pictures.
   QSize PanelSize(double zoom) const;

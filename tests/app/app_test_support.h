@@ -82,6 +82,7 @@ class BoxWatcher : public QObject {
   struct Box {
     QString title, text;
     QMessageBox::StandardButtons buttons;
+    QFont font;
   };
   std::vector<Box> boxes;
   int mostOpenAtOnce = 0;
@@ -96,7 +97,7 @@ class BoxWatcher : public QObject {
       }
       ++open;
       if (seen_.insert(box).second) {
-        boxes.push_back({box->windowTitle(), box->text(), box->standardButtons()});
+        boxes.push_back({box->windowTitle(), box->text(), box->standardButtons(), box->font()});
       } else if (ready_()) {
         seen_.erase(box);
         box->button(box->standardButtons() & answer_ ? answer_ : QMessageBox::Ok)->click();

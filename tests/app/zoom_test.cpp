@@ -486,6 +486,31 @@ class ZoomTest : public QObject {
     }
   }
 
+  // A message's text grows with the form, as the panel's does, and never shrinks below the
+  // form's own 9 pixels (at 96 dpi): 135 twips at zoom 2 are 18 pixels.
+  void AMessageReadsAtTheFormsZoom_data() {
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<double>("textZoom");
+    QTest::newRow("0.75") << 0.75 << 1.0;
+    QTest::newRow("1") << 1.0 << 1.0;
+    QTest::newRow("2") << 2.0 << 2.0;
+  }
+
+  void AMessageReadsAtTheFormsZoom() {
+    QFETCH(double, zoom);
+    QFETCH(double, textZoom);
+    Form1 form;
+    form.SetZoom(zoom);
+    BoxWatcher watcher;
+    form.Message("Введите правильно данные");
+    QCOMPARE(watcher.boxes.size(), size_t{1});
+    const int ownPixels = TwipsToPixels(135, form.logicalDpiY());
+    QCOMPARE(watcher.boxes[0].font.pixelSize(), ZoomedDown(ownPixels, textZoom));
+    if (zoom >= 1) {
+      QCOMPARE(watcher.boxes[0].font.pixelSize(), Panel(form).font().pixelSize());
+    }
+  }
+
   void TheZoomOptionTakesANumberInItsRange_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("error");
