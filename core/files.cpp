@@ -202,7 +202,7 @@ void AppendWhole(const std::string& path, std::string_view text) {
   }
 }
 
-void WriteWhole(const std::string& path, std::string_view text) {
+WholeFile::WholeFile(const std::string& path) : path_(path) {
   const BlockedFileSignals blocked;
   namespace fs = std::filesystem;
   std::error_code error;
@@ -211,28 +211,24 @@ void WriteWhole(const std::string& path, std::string_view text) {
   if (error) {
     target = path;
   }
+  target_ = target.string();
   struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  const bool exists = ::stat(target_.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) {
     throw FileError(path, "это не обычный файл");
   }
-  // The rename below needs only the folder's permission; a file that its owner keeps from being
-  // written stays as it is.
-  if (exists && ::access(target.c_str(), W_OK) != 0) {
+  // The rename needs only the folder's permission; a file that its owner keeps from being written
+  // stays as it is.
+  if (exists && ::access(target_.c_str(), W_OK) != 0) {
     throw FileError(path, Reason(errno));
   }
   // A file of its own beside the target, renamed over it once it is whole: a failure or a kill
   // leaves the old file, or none, never a part.
-  std::string temporary = target.string() + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
+  temporary_ = target_ + ".XXXXXX";
+  fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+  if (fd_ < 0) {
     throw FileError(path, Reason(errno));
   }
-  FileDescriptor file{fd};
-  const auto fail = [&](int cause) {
-    ::unlink(temporary.c_str());
-    throw FileError(path, Reason(cause));
-  };
   mode_t mode = 0644;
   if (exists) {
     mode = existing.st_mode & 07777;
@@ -241,21 +237,62 @@ void WriteWhole(const std::string& path, std::string_view text) {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  if (::fchmod(fd, mode) != 0) {
-    fail(errno);
+  if (::fchmod(fd_, mode) != 0) {
+    Fail(errno);
   }
-  if (WriteAll(fd, text) < text.size()) {
-    fail(errno);
+}
+
+WholeFile::~WholeFile() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
   }
-  if (::fsync(fd) != 0) {
-    fail(errno);
+}
+
+void WholeFile::Fail(int cause) {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
   }
-  if (file.Close() != 0) {
-    fail(errno);
+  ::unlink(temporary_.c_str());
+  throw FileError(path_, Reason(cause));
+}
+
+void WholeFile::Write(std::string_view text) {
+  if (fd_ < 0) {
+    throw FileError(path_, Reason(EBADF));
   }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    fail(errno);
+  const BlockedFileSignals blocked;
+  if (WriteAll(fd_, text) < text.size()) {
+    Fail(errno);
   }
+}
+
+void WholeFile::Commit() {
+  if (fd_ < 0) {
+    throw FileError(path_, Reason(EBADF));
+  }
+  if (::fsync(fd_) != 0) {
+    Fail(errno);
+  }
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) {
+    const int cause = errno;
+    ::unlink(temporary_.c_str());
+    throw FileError(path_, Reason(cause));
+  }
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int cause = errno;
+    ::unlink(temporary_.c_str());
+    throw FileError(path_, Reason(cause));
+  }
+}
+
+void WriteWhole(const std::string& path, std::string_view text) {
+  WholeFile file(path);
+  file.Write(text);
+  file.Commit();
 }
 
 StreamFile::StreamFile(const std::string& path) : fd_(-1), owned_(true), path_(path) {

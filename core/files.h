@@ -35,6 +35,26 @@ void AppendWhole(const std::string& path, std::string_view text);
 // file that this user may not write, is refused.
 void WriteWhole(const std::string& path, std::string_view text);
 
+// WriteWhole piece by piece, for a file too large to hold as one text: the pieces go to a file of
+// its own beside `path`, which Commit() renames over it. A failure, or an end before Commit(),
+// leaves the old file or none. Each call throws FileError with the path and the reason.
+class WholeFile {
+ public:
+  explicit WholeFile(const std::string& path);
+  ~WholeFile();
+  WholeFile(const WholeFile&) = delete;
+  WholeFile& operator=(const WholeFile&) = delete;
+
+  void Write(std::string_view text);
+  void Commit();
+
+ private:
+  [[noreturn]] void Fail(int cause);
+
+  std::string path_, target_, temporary_;
+  int fd_ = -1;
+};
+
 // A file written as it goes, one whole piece (a row of a table) at a time: opened once, each piece
 // given to the system in one write, so that a kill leaves whole pieces only. It follows the rules
 // of AppendWhole: a FIFO without a reader is refused at the open, a pipe whose reader has gone or

@@ -252,17 +252,37 @@ std::span<const double> History::Row(std::size_t k) const {
   return last_;
 }
 
-std::string History::CsvText() const {
-  std::string text = HistoryHeader();
+namespace {
+
+// The header and the rows, given to `take` in pieces of about a mebibyte: the text of a full
+// history is larger than its rows, and need not be held at once.
+template <typename Take>
+void CsvPieces(const History& history, Take take) {
+  constexpr std::size_t kPiece = 1 << 20;
+  std::string piece = HistoryHeader();
   CsvRows csv;
-  for (std::size_t k = 0; k < Rows(); ++k) {
-    csv.Append(Row(k), text);
+  for (std::size_t k = 0; k < history.Rows(); ++k) {
+    csv.Append(history.Row(k), piece);
+    if (piece.size() >= kPiece) {
+      take(piece);
+      piece.clear();
+    }
   }
+  take(piece);
+}
+
+}  // namespace
+
+std::string History::CsvText() const {
+  std::string text;
+  CsvPieces(*this, [&text](const std::string& piece) { text += piece; });
   return text;
 }
 
 void History::WriteCsv(const std::string& path) const {
-  WriteWhole(path, CsvText());
+  WholeFile file(path);
+  CsvPieces(*this, [&file](const std::string& piece) { file.Write(piece); });
+  file.Commit();
 }
 
 }  // namespace zunk

@@ -117,7 +117,8 @@ class History final : public GraphStepObserver {
 
   // The header and the rows.
   std::string CsvText() const;
-  // CsvText() into the file at `path`, whole or not at all (WriteWhole); FileError on failure.
+  // CsvText() into the file at `path`, whole or not at all, written as it is made (WholeFile);
+  // FileError on failure.
   void WriteCsv(const std::string& path) const;
 
  private:

@@ -438,6 +438,36 @@ TEST_F(HistoryStreamTest, WritesTheHeaderAndEveryRowAndKeepsTheLast) {
   EXPECT_EQ(last[1], std::sin(3000));
 }
 
+// A history of over two mebibytes of text goes to its file piece by piece, the same text, and a
+// file that cannot be written leaves nothing beside it.
+TEST_F(HistoryStreamTest, WriteCsvGivesTheWholeTextOrNothing) {
+  History history;
+  Experiment e;
+  for (int k = 1; k <= 20'000; ++k) {
+    e.Tc = 0.001 * k;
+    e.X1 = std::sin(k);
+    e.VX1 = std::cos(k);
+    history.GraphStep(e);
+  }
+  const std::string text = history.CsvText();
+  ASSERT_GT(text.size(), 2u << 20);  // three pieces at least
+  const fs::path path = folder_ / "h.csv";
+  std::ofstream(path) << "old";
+  history.WriteCsv(path.string());
+  EXPECT_EQ(Slurp(path), text);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1)
+      << "a temporary file was left beside it";
+
+  const fs::path missing = folder_ / "missing" / "h.csv";
+  try {
+    history.WriteCsv(missing.string());
+    ADD_FAILURE() << "written";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()), missing.string() + ": нет такого файла или папки");
+  }
+  EXPECT_FALSE(fs::exists(missing.parent_path()));
+}
+
 TEST_F(HistoryStreamTest, WithoutAFileKeepsTheLastRowOnly) {
   HistoryStream stream(nullptr);
   EXPECT_TRUE(stream.LastRow().empty());
