@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -36,7 +35,6 @@
 #include "app/picture_box.h"
 #include "app/twips.h"
 #include "app/wrapping_button.h"
-#include "core/checked.h"
 #include "core/fields.h"
 #include "run/dostep.h"
 #include "run/exports.h"
@@ -178,14 +176,6 @@ const QString kParametersFolderKey = "parameters/folder";
 const QString kParametersFilter = "Параметры Zunk2 (*.zunk)";
 const QString kExportsFolderKey = "exports/folder";
 
-// A name the user typed without a suffix gets the filter's.
-QString WithSuffix(QString file, const char* suffix) {
-  if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty()) {
-    file += suffix;
-  }
-  return file;
-}
-
 // The screen follows the drawings at the display's pace, and a step never waits for it. Repainting
 // every field takes a few milliseconds, long enough for the 1 ms timer to drop ticks, so the texts
 // reach the screen ten times a second.
@@ -267,7 +257,6 @@ void Form1::CreateControls() {
   // Made after the controls' room, so that it outlives every control that uses it.
   style_ = new ZoomStyle;
   style_->setParent(this);
-  QWidget* const on = panel_;
   FrameBox* frame = nullptr;
   for (const Control& c : Form1Controls()) {
     const TwipsBox place{c.left, c.top, c.width, c.height};
@@ -275,11 +264,11 @@ void Form1::CreateControls() {
     QWidget* widget = nullptr;
     switch (c.kind) {
       case ControlKind::kLabel:
-        widget = new QLabel(caption, on);
+        widget = new QLabel(caption, panel_);
         break;
       case ControlKind::kText: {
-        const int n = std::atoi(c.name + std::strlen("Text"));
-        auto* field = new QLineEdit(QString::fromUtf8(c.name), on);
+        const int n = c.field;
+        auto* field = new QLineEdit(QString::fromUtf8(c.name), panel_);
         texts_[n] = c.name;
         fields_[n] = field;
         connect(field, &QLineEdit::textEdited, this, [this, n](const QString& text) {
@@ -290,19 +279,19 @@ void Form1::CreateControls() {
         break;
       }
       case ControlKind::kButton:
-        widget = new QPushButton(caption, on);
+        widget = new QPushButton(caption, panel_);
         break;
       case ControlKind::kWrappingButton:
-        widget = new WrappingButton(caption, on);
+        widget = new WrappingButton(caption, panel_);
         break;
       case ControlKind::kCheck: {
-        auto* box = new QCheckBox(caption, on);
+        auto* box = new QCheckBox(caption, panel_);
         (std::strcmp(c.name, "Check1") == 0 ? check1_ : check2_) = box;
         widget = box;
         break;
       }
       case ControlKind::kFrame:
-        frame = new FrameBox(caption, on);
+        frame = new FrameBox(caption, panel_);
         widget = frame;
         break;
       case ControlKind::kOption: {
@@ -314,11 +303,11 @@ void Form1::CreateControls() {
     }
     widget->setObjectName(QString::fromUtf8(c.name));
     if (c.field != 0) {
-      widget->setToolTip(QString::fromUtf8(kFields[c.field - 1].tip));
+      widget->setToolTip(QString::fromUtf8(FieldOf(c.field).tip));
     }
     widget->setStyle(style_);
     widget->setGeometry(ZoomedRect(place, 1));
-    placed_.push_back({widget, place, c.kind != ControlKind::kOption});
+    placed_.push_back({widget, place});
   }
   option2_->setChecked(true);
   check2_->setToolTip(QString::fromUtf8("Записи идут в файл ") +
@@ -361,9 +350,10 @@ void Form1::CreateControls() {
   }
 
   const auto changed = [this] { ScheduleRefresh(); };
-  picture1_ = new PictureBox("Picture1", ZoomedRect(kPicture1Box, 1), QPalette::Base, changed, on);
+  picture1_ =
+      new PictureBox("Picture1", ZoomedRect(kPicture1Box, 1), QPalette::Base, changed, panel_);
   picture2_ = new PictureBox("Picture2", ZoomedRect(kPicture2Box, 1), QPalette::HighlightedText,
-                             changed, on);
+                             changed, panel_);
   panel_->resize(PanelSize(1));
 }
 
@@ -376,7 +366,8 @@ QRect Form1::ZoomedRect(const TwipsBox& box, double zoom) const {
 QSize Form1::PanelSize(double zoom) const {
   QRect all = ZoomedRect(kPicture1Box, zoom) | ZoomedRect(kPicture2Box, zoom);
   for (const Placed& p : placed_) {
-    if (p.onPanel) {
+    // An option button's place is within its frame.
+    if (p.widget->parentWidget() == panel_) {
       all |= ZoomedRect(p.box, zoom);
     }
   }
@@ -495,39 +486,43 @@ void Form1::OpenParametersDialog() {
   }
 }
 
+QString Form1::AskSaveFile(const QString& title, const QString& folderKey, const QString& name,
+                           const QString& filter, const QString& suffix) {
+  const QString folder = Folder(folderKey);
+  QString file = QFileDialog::getSaveFileName(
+      this, title, name.isEmpty() ? folder : QDir(folder).filePath(name), filter);
+  if (file.isEmpty()) {
+    return file;
+  }
+  // A name typed without a suffix gets the filter's.
+  if (QFileInfo(file).suffix().isEmpty()) {
+    file += suffix;
+  }
+  RememberFolder(folderKey, file);
+  return file;
+}
+
 void Form1::SaveParametersDialog() {
   const QString file =
-      WithSuffix(QFileDialog::getSaveFileName(this, "Сохранить параметры",
-                                              Folder(kParametersFolderKey), kParametersFilter),
-                 ".zunk");
-  if (file.isEmpty()) {
-    return;
+      AskSaveFile("Сохранить параметры", kParametersFolderKey, "", kParametersFilter, ".zunk");
+  if (!file.isEmpty()) {
+    SaveParameters(file.toStdString());
   }
-  RememberFolder(kParametersFolderKey, file);
-  SaveParameters(file.toStdString());
 }
 
 void Form1::ExportHistoryDialog() {
-  const QString file = WithSuffix(
-      QFileDialog::getSaveFileName(this, "Экспорт истории",
-                                   QDir(Folder(kExportsFolderKey)).filePath("history.csv"),
-                                   "Таблицы CSV (*.csv)"),
-      ".csv");
+  const QString file = AskSaveFile("Экспорт истории", kExportsFolderKey, "history.csv",
+                                   "Таблицы CSV (*.csv)", ".csv");
   if (!file.isEmpty()) {
-    RememberFolder(kExportsFolderKey, file);
     ExportHistory(file.toStdString());
   }
 }
 
 void Form1::SavePictureDialog(int picture) {
-  const QString name = picture == 1 ? "trajectory.png" : "graph.png";
   const QString file =
-      WithSuffix(QFileDialog::getSaveFileName(
-                     this, picture == 1 ? "Сохранить траекторию" : "Сохранить график",
-                     QDir(Folder(kExportsFolderKey)).filePath(name), "Рисунки PNG (*.png)"),
-                 ".png");
+      AskSaveFile(picture == 1 ? "Сохранить траекторию" : "Сохранить график", kExportsFolderKey,
+                  picture == 1 ? "trajectory.png" : "graph.png", "Рисунки PNG (*.png)", ".png");
   if (!file.isEmpty()) {
-    RememberFolder(kExportsFolderKey, file);
     SavePicture(picture, file.toStdString());
   }
 }
@@ -766,9 +761,13 @@ QString Form1::AboutNotes() const {
                button->text().simplified() + ",";
     }
   }
-  return notes + QString::fromUtf8(
-                     " F1 - эта справка, Ctrl+O и Ctrl+S - открыть и сохранить "
-                     "параметры, Ctrl+E - экспорт истории, Ctrl+Q - выход.");
+  // The menu's keys, as its items have them.
+  const auto keys = [this](const char* item) {
+    return findChild<QAction*>(item)->shortcut().toString(QKeySequence::NativeText);
+  };
+  return notes + " " + keys("About") + " - эта справка, " + keys("OpenParameters") + " и " +
+         keys("SaveParameters") + " - открыть и сохранить параметры, " + keys("ExportHistory") +
+         " - экспорт истории, " + keys("Exit") + " - выход.";
 }
 
 Form2* Form1::AboutWindow() const {

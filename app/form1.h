@@ -78,7 +78,6 @@ class Form1 : public QWidget, public Window {
   // what failed, and the run goes on.
   bool ExportHistory(const std::string& path);
   bool SavePicture(int picture, const std::string& path);
-  const History& TimeHistory() const { return history_; }
 
   const Experiment& Record() const { return e_; }
 
@@ -100,7 +99,6 @@ class Form1 : public QWidget, public Window {
   struct Placed {
     QWidget* widget;
     TwipsBox box;
-    bool onPanel;
   };
 
   void CreateControls();
@@ -118,11 +116,14 @@ class Form1 : public QWidget, public Window {
   void OpenParametersDialog();
   void SaveParametersDialog();
   void ExportHistoryDialog();
+  // The save dialog in the folder of `folderKey`, offering `name`; the file chosen, with `suffix`
+  // when it has none, or empty when the user cancels. Its folder is remembered.
+  QString AskSaveFile(const QString& title, const QString& folderKey, const QString& name,
+                      const QString& filter, const QString& suffix);
   void SavePictureDialog(int picture);
   // The dialogs' folder and its memory; `key` names the kind of file.
   QString Folder(const QString& key) const;
   void RememberFolder(const QString& key, const QString& file);
-  // The folder of the last parameter file opened or saved, kept across runs.
   void ConnectCommands();
   void Timer1Tick();
   // Runs one event procedure on the record, unless another is still in progress: a tick that

@@ -32,12 +32,16 @@ QString Misuse(const QCommandLineParser& parser) {
   if (!parser.positionalArguments().isEmpty()) {
     return "лишний аргумент «" + parser.positionalArguments().constFirst() + "»";
   }
-  // The one error left is an option without its value, which is then the last argument.
+  // An option without its value is the last argument.
   const QString last = QCoreApplication::arguments().constLast();
   if (last == "--zoom" || last == "-zoom") {
     return "после --zoom нужно число";
   }
-  return "после --preset нужен ID готового опыта";
+  if (last == "--preset" || last == "-preset") {
+    return "после --preset нужен ID готового опыта";
+  }
+  // The one error left: an option that takes no value was given one (--help=1).
+  return "параметр без значения задан со значением";
 }
 
 // A zoom as a number with a decimal point, or in the user's locale.
@@ -63,8 +67,10 @@ int main(int argc, char** argv) {
       "preset", "Открыть окно с готовым опытом ID (список: zunk2-batch --list-presets).", "ID");
   const QCommandLineOption zoom(
       "zoom",
-      "Показать форму в масштабе Z, от 0.5 до 8 (1 — её собственный размер в пикселях); без "
-      "этого параметра форма заполняет окно.",
+      QString("Показать форму в масштабе Z, от %1 до %2 (1 — её собственный размер в пикселях); "
+              "без этого параметра форма заполняет окно.")
+          .arg(QString::fromStdString(zunk::RealText(zunk::Form1::kMinZoom)),
+               QString::fromStdString(zunk::RealText(zunk::Form1::kMaxZoom))),
       "Z");
   // The run command's screenshot mode: Start is pressed once the window is up.
   QCommandLineOption autostart("autostart");

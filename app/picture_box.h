@@ -59,10 +59,10 @@ class PictureBox : public QWidget, public Surface {
   // The raster's size and zoom that the widget's place asks for: its size in device pixels.
   QSize wantedSize_;
   double wantedZoom_ = 1;
+  std::function<void()> changed_;
   // A drawing never waits for the screen: the pixels change at once, and the parts of the widget
   // they cover are repainted when the window next refreshes. In pixels of the raster: a box for
   // each drawing that changed any, so that two balls far apart do not repaint all between them.
-  std::function<void()> changed_;
   QRegion unshown_;
 };
 
