@@ -709,8 +709,10 @@ void Form1::Timer1Tick() {
 
 void Form1::StartExperiment() {
   Run([this] {
-    history_.Restart();
-    zunk::StartExperiment(e_, *this);
+    // A Start refused goes no further and the run goes on, its history with it.
+    if (zunk::StartExperiment(e_, *this)) {
+      history_.Restart();
+    }
   });
 }
 

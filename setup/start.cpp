@@ -153,7 +153,7 @@ void PrepareMotion(Experiment& e, Window& w) {
 
 }  // namespace
 
-void StartExperiment(Experiment& e, Window& w) {
+bool StartExperiment(Experiment& e, Window& w) {
   // Nothing is rolled back on an error: what was stored stays, and a running timer keeps running.
   try {
     ReadAndScale(e, w);
@@ -161,10 +161,10 @@ void StartExperiment(Experiment& e, Window& w) {
     // Once the message is read, the field it is about has the focus.
     w.Message(kInputErrorMessage);
     w.FocusField(failure.field);
-    return;
+    return false;
   } catch (const std::exception&) {
     w.Message(kInputErrorMessage);
-    return;
+    return false;
   }
   try {
     AllocateTrajectoryBuffers(e);
@@ -174,9 +174,10 @@ void StartExperiment(Experiment& e, Window& w) {
   } catch (const std::exception&) {
     e.Rec = kBufferOverflowMessage;
     w.Message(e.Rec);
-    return;
+    return false;
   }
   e.fullStart = 1;
+  return true;
 }
 
 }  // namespace zunk

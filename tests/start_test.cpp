@@ -70,7 +70,7 @@ TEST_P(Start, DefaultPanelInTheContactPlacement) {
   e.nGraph = 4;
   e.interval = 7;
 
-  StartExperiment(e, w);
+  EXPECT_TRUE(StartExperiment(e, w));
 
   EXPECT_TRUE(w.messages.empty());
   EXPECT_EQ(e.V1, 1);
@@ -347,7 +347,8 @@ TEST(StartFailure, EndsWithTheRegionsMessage) {
         c.panel(window);
         window.timerEnabled = running;
         fresh.fullStart = fullStart;
-        StartExperiment(fresh, window);
+        const bool started = StartExperiment(fresh, window);
+        EXPECT_EQ(started, window.messages.empty());
         if (c.onlyWhenPrepared && fullStart == 0) {
           EXPECT_TRUE(window.messages.empty());
           EXPECT_EQ(fresh.fullStart, 1);

@@ -233,6 +233,20 @@ class MenuTest : public QObject {
     std::getline(again, row);
     QVERIFY(!std::getline(again, more));
     QCOMPARE(std::stod(row.substr(0, row.find(','))), Number(form, kShownT));
+
+    // A Start that refuses the panel starts nothing: the run and its history go on.
+    form.OneStep();
+    form.SetText(kM20, "abc");
+    Click(form, "Command1");
+    QCOMPARE(watcher.boxes.size(), size_t{3});
+    form.OneStep();
+    QVERIFY(form.ExportHistory(csv.string()));
+    std::ifstream kept(csv);
+    size_t rows = 0;
+    for (std::string line; std::getline(kept, line);) {
+      ++rows;
+    }
+    QCOMPARE(rows, size_t{1 + 3});
     std::filesystem::remove_all(dir);
   }
 };
