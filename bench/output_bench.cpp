@@ -21,6 +21,8 @@ constexpr int kTrailPoints = 32767;
 // Everything that one step of DoStep leaves for the next.
 void RestoreRun(Experiment& to, const Experiment& from) {
   RestoreState(to, from);
+  // DoStep, not the mechanics, moves the time on.
+  to.T = from.T;
   to.nPic = from.nPic;
   to.nGraph = from.nGraph;
   to.nFile = from.nFile;
