@@ -2,7 +2,8 @@
 // kept in memory (the window's history). Target: a written row within 2 us.
 #include <benchmark/benchmark.h>
 
-#include <vector>
+#include <memory>
+#include <span>
 
 #include "bench/default_run.h"
 #include "core/files.h"

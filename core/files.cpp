@@ -15,10 +15,14 @@
 #include <ctime>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace zunk {
 
 namespace {
+
+constexpr const char* kNotRegular = "это не обычный файл";
+constexpr const char* kPartLeft = "часть записи осталась в файле: ";
 
 // The system's reason, in the program's language where it is a common one.
 std::string Reason(int error) {
@@ -193,7 +197,7 @@ void AppendWhole(const std::string& path, std::string_view text) {
     const int error = errno;
     // The file must keep whole pieces only: take back the part of this one that got in.
     if (regular && written > 0 && ::ftruncate(fd, before.st_size) != 0) {
-      throw FileError(path, "часть записи осталась в файле: " + Reason(errno));
+      throw FileError(path, kPartLeft + Reason(errno));
     }
     throw FileError(path, Reason(error));
   }
@@ -215,7 +219,7 @@ WholeFile::WholeFile(const std::string& path) : path_(path) {
   struct stat existing {};
   const bool exists = ::stat(target_.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) {
-    throw FileError(path, "это не обычный файл");
+    throw FileError(path, kNotRegular);
   }
   // The rename needs only the folder's permission; a file that its owner keeps from being written
   // stays as it is.
@@ -275,17 +279,8 @@ void WholeFile::Commit() {
   if (::fsync(fd_) != 0) {
     Fail(errno);
   }
-  const int closed = ::close(fd_);
-  fd_ = -1;
-  if (closed != 0) {
-    const int cause = errno;
-    ::unlink(temporary_.c_str());
-    throw FileError(path_, Reason(cause));
-  }
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    const int cause = errno;
-    ::unlink(temporary_.c_str());
-    throw FileError(path_, Reason(cause));
+  if (::close(std::exchange(fd_, -1)) != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    Fail(errno);
   }
 }
 
@@ -338,7 +333,7 @@ void StreamFile::Write(std::string_view text) {
     const off_t end = ::lseek(fd_, 0, SEEK_CUR);
     const off_t start = end - static_cast<off_t>(written);
     if (end < 0 || ::ftruncate(fd_, start) != 0 || ::lseek(fd_, start, SEEK_SET) < 0) {
-      throw FileError(path_, "часть записи осталась в файле: " + Reason(errno));
+      throw FileError(path_, kPartLeft + Reason(errno));
     }
   }
   throw FileError(path_, Reason(error));
@@ -367,10 +362,10 @@ std::string ReadSmallFile(const std::string& path, size_t limit) {
     throw FileError(path, Reason(errno));
   }
   if (!S_ISREG(info.st_mode)) {
-    throw FileError(path, "это не обычный файл");
+    throw FileError(path, kNotRegular);
   }
   if (static_cast<size_t>(info.st_size) > limit) {
-    throw FileError(path, "файл слишком велик");
+    throw FileError(path, Reason(EFBIG));
   }
   std::string text;
   char buffer[4096];
@@ -387,7 +382,7 @@ std::string ReadSmallFile(const std::string& path, size_t limit) {
     }
     text.append(buffer, static_cast<size_t>(n));
     if (text.size() > limit) {
-      throw FileError(path, "файл слишком велик");
+      throw FileError(path, Reason(EFBIG));
     }
   }
 }

@@ -16,8 +16,8 @@
 #pragma once
 
 // clang-format off
-// S(X, name, kind) for every field. The order is that of the floor's plain struct
-// (bench/plain_step.h), whose timing depends on its layout.
+// S(X, name, kind) for every field. The floor's plain struct (bench/plain_step.h) is laid out in
+// this order, and its timing depends on it: keep the order.
 #define ZUNK_STEP_FIELDS(X, S)                                                                 \
   S(X, Fx, Working) S(X, Fy, Working) S(X, F, Working) S(X, Fcj, Working) S(X, F1, Working)    \
   S(X, F2, Working) S(X, Fm, Working) S(X, Fq, Working)                                        \
@@ -62,13 +62,10 @@
 #define ZUNK_IF_Working_Input(X, name)
 #define ZUNK_IF_Working_Kept(X, name)
 #define ZUNK_IF_Working_Working(X, name) X(name)
-#define ZUNK_IF_Any_Input(X, name) X(name)
-#define ZUNK_IF_Any_Kept(X, name) X(name)
-#define ZUNK_IF_Any_Working(X, name) X(name)
 #define ZUNK_ONLY_INPUT(X, name, kind) ZUNK_IF_Input_##kind(X, name)
 #define ZUNK_ONLY_KEPT(X, name, kind) ZUNK_IF_Kept_##kind(X, name)
 #define ZUNK_ONLY_WORKING(X, name, kind) ZUNK_IF_Working_##kind(X, name)
-#define ZUNK_OF_ANY_KIND(X, name, kind) ZUNK_IF_Any_##kind(X, name)
+#define ZUNK_OF_ANY_KIND(X, name, kind) X(name)
 
 #define ZUNK_INPUT_FIELDS(X) ZUNK_STEP_FIELDS(X, ZUNK_ONLY_INPUT)
 #define ZUNK_KEPT_FIELDS(X) ZUNK_STEP_FIELDS(X, ZUNK_ONLY_KEPT)

@@ -31,8 +31,8 @@ std::int16_t ReadInt16(std::string_view text);
 std::string RealText(double x);
 std::string IntText(long long n);
 
-// The same texts for machines (parameter files, CSV, summaries): always a decimal point, whatever
-// the locale.
+// The same texts for machines (parameter files, the summary's inputs): always a decimal point,
+// whatever the locale.
 std::optional<double> ParseMachineReal(std::string_view text);
 std::string MachineText(double x);
 

@@ -1,6 +1,7 @@
 #include "run/summary.h"
 
 #include <optional>
+#include <utility>
 
 #include "core/fields.h"
 #include "core/numtext.h"
@@ -10,20 +11,6 @@
 namespace zunk {
 
 namespace {
-
-// The names of SummaryInputs(), in its order.
-std::vector<std::string> InputNames() {
-  std::vector<std::string> names;
-  for (const FieldInfo& f : kFields) {
-    if ((f.roles & kInput) != 0) {
-      names.emplace_back(f.name);
-    }
-  }
-  for (const char* control : {kLorentzName, kRecordName, kPlacementName}) {
-    names.emplace_back(control);
-  }
-  return names;
-}
 
 // Message boxes break their lines with CR LF; a lone CR or LF (a file's path may hold one) breaks
 // a line as well, so that the row stays one line of text.
@@ -50,24 +37,19 @@ std::string OneLine(std::string_view message) {
 }  // namespace
 
 std::vector<std::string> SummaryInputs(const Window& w) {
-  std::vector<std::string> values;
-  for (const FieldInfo& f : kFields) {
-    if ((f.roles & kInput) == 0) {
-      continue;
-    }
-    const std::string typed = w.Text(f.number);
-    const std::optional<double> x = ParseReal(typed);
-    values.push_back(x ? MachineText(*x) : typed);
+  const std::vector<std::string_view> names = ParameterNames();
+  std::vector<std::optional<std::string>> values = ParameterValues(w);
+  std::vector<std::string> inputs;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    inputs.push_back(values[k] ? std::move(*values[k])
+                               : w.Text(FieldNamed(names[k], kInput)->number));
   }
-  values.emplace_back(w.Check1() ? "1" : "0");
-  values.emplace_back(w.Check2() ? "1" : "0");
-  values.emplace_back(w.Option1() ? "start" : "contact");
-  return values;
+  return inputs;
 }
 
 std::string SummaryHeader() {
   std::string text;
-  for (const std::string& name : InputNames()) {
+  for (const std::string_view name : ParameterNames()) {
     text += CsvField(name);
     text += ',';
   }

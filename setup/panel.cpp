@@ -48,12 +48,16 @@ void AtLeastOne(Int16& interval) {
 
 }  // namespace
 
-void LoadForm(Experiment& e, Window& w) {
+void LoadInputs(Window& w) {
   for (const FieldInfo& f : kFields) {
     if (f.initial) {
       w.SetText(f.number, RealText(*f.initial));
     }
   }
+}
+
+void LoadForm(Experiment& e, Window& w) {
+  LoadInputs(w);
   w.SelectOption2();
 
   w.Picture1().Clear();

@@ -10,6 +10,9 @@ namespace zunk {
 
 extern const char* const kInputErrorMessage;  // "Введите правильно данные"
 
+// The inputs' texts that the window loads: those of the default experiment.
+void LoadInputs(Window& w);
+
 // The Load event of the main window: the default experiment in the panel, both pictures
 // cleared, interval = 1, fullStart = 1, G and Vsv.
 void LoadForm(Experiment& e, Window& w);

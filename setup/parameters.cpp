@@ -56,6 +56,25 @@ std::string ControlRule(Assignment::Kind kind) {
   return kind == Assignment::kPlacement ? "нужно start или contact" : "нужно 1 или 0";
 }
 
+// The setting of the control `name` to `value`; nothing when `name` names no control. A value
+// that the control does not take goes to `fail` with the reason, and `fail` throws.
+template <typename Fail>
+std::optional<Assignment> ControlSetting(std::string_view name, std::string_view value, Fail fail) {
+  const std::optional<Assignment::Kind> kind = ControlNamed(name);
+  if (!kind) {
+    return std::nullopt;
+  }
+  const std::optional<double> x = ControlValue(*kind, value);
+  if (!x) {
+    fail(std::string(name) + ": " + ControlRule(*kind) + ", а не " + Quoted(value));
+  }
+  return Assignment{*kind, Field{}, *x};
+}
+
+[[noreturn]] void Refuse(const std::string& reason) {
+  throw ParameterError(reason);
+}
+
 void Apply(const Assignment& a, Window& w) {
   switch (a.kind) {
     case Assignment::kField:
@@ -111,12 +130,8 @@ std::vector<Assignment> ParseParameters(std::string_view text, const std::string
         fail(Quoted(value) + " - не число (" + std::string(name) + ", число пишется с точкой)");
       }
       settings.push_back({Assignment::kField, f->number, *x});
-    } else if (const std::optional<Assignment::Kind> kind = ControlNamed(name)) {
-      const std::optional<double> x = ControlValue(*kind, value);
-      if (!x) {
-        fail(std::string(name) + ": " + ControlRule(*kind) + ", а не " + Quoted(value));
-      }
-      settings.push_back({*kind, kM10, *x});
+    } else if (const std::optional<Assignment> control = ControlSetting(name, value, fail)) {
+      settings.push_back(*control);
     } else {
       fail("неизвестное имя " + Quoted(name));
     }
@@ -125,21 +140,20 @@ std::vector<Assignment> ParseParameters(std::string_view text, const std::string
   return settings;
 }
 
+bool IsNamedSetting(std::string_view name, std::string_view text) {
+  return FieldNamed(name, kInput) != nullptr || ControlSetting(name, text, Refuse).has_value();
+}
+
 bool ApplyNamed(std::string_view name, std::string_view text, Window& w) {
   if (const FieldInfo* f = FieldNamed(name, kInput); f != nullptr) {
     w.SetText(f->number, text);
     return true;
   }
-  const std::optional<Assignment::Kind> kind = ControlNamed(name);
-  if (!kind) {
-    return false;
+  const std::optional<Assignment> control = ControlSetting(name, text, Refuse);
+  if (control) {
+    Apply(*control, w);
   }
-  const std::optional<double> x = ControlValue(*kind, text);
-  if (!x) {
-    throw ParameterError(std::string(name) + ": " + ControlRule(*kind) + ", а не " + Quoted(text));
-  }
-  Apply({*kind, kM10, *x}, w);
-  return true;
+  return control.has_value();
 }
 
 void ApplyParameters(const std::vector<Assignment>& settings, Window& w) {
@@ -148,23 +162,44 @@ void ApplyParameters(const std::vector<Assignment>& settings, Window& w) {
   }
 }
 
-std::string ParameterText(const Window& w) {
-  std::string text = std::string(kFirstLine) + "\n";
+std::vector<std::string_view> ParameterNames() {
+  std::vector<std::string_view> names;
   for (const FieldInfo& f : kFields) {
-    if ((f.roles & kInput) == 0) {
-      continue;
+    if ((f.roles & kInput) != 0) {
+      names.emplace_back(f.name);
     }
-    const std::string typed = w.Text(f.number);
-    const std::optional<double> x = ParseReal(typed);
-    if (!x) {
-      throw ParameterError("поле " + std::string(f.name) + " (Text" + std::to_string(f.number) +
-                           "): " + Quoted(typed) + " - не число");
-    }
-    text += std::string(f.name) + "=" + MachineText(*x) + "\n";
   }
-  text += std::string(kLorentzName) + "=" + (w.Check1() ? "1" : "0") + "\n";
-  text += std::string(kRecordName) + "=" + (w.Check2() ? "1" : "0") + "\n";
-  text += std::string(kPlacementName) + "=" + (w.Option1() ? "start" : "contact") + "\n";
+  names.insert(names.end(), {kLorentzName, kRecordName, kPlacementName});
+  return names;
+}
+
+std::vector<std::optional<std::string>> ParameterValues(const Window& w) {
+  std::vector<std::optional<std::string>> values;
+  for (const FieldInfo& f : kFields) {
+    if ((f.roles & kInput) != 0) {
+      const std::optional<double> x = ParseReal(w.Text(f.number));
+      values.push_back(x ? std::optional(MachineText(*x)) : std::nullopt);
+    }
+  }
+  values.emplace_back(w.Check1() ? "1" : "0");
+  values.emplace_back(w.Check2() ? "1" : "0");
+  values.emplace_back(w.Option1() ? "start" : "contact");
+  return values;
+}
+
+std::string ParameterText(const Window& w) {
+  const std::vector<std::string_view> names = ParameterNames();
+  const std::vector<std::optional<std::string>> values = ParameterValues(w);
+  std::string text = std::string(kFirstLine) + "\n";
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::string name(names[k]);
+    if (!values[k]) {
+      const Field n = FieldNamed(name, kInput)->number;
+      throw ParameterError("поле " + name + " (Text" + std::to_string(n) +
+                           "): " + Quoted(w.Text(n)) + " - не число");
+    }
+    text += name + "=" + *values[k] + "\n";
+  }
   return text;
 }
 

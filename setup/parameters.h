@@ -8,6 +8,7 @@
 // goes into its field in the current locale's form.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,8 +29,8 @@ class ParameterError : public std::runtime_error {
 // One setting of the panel.
 struct Assignment {
   enum Kind { kField, kLorentz, kRecord, kPlacement } kind;
-  Field field;   // kField
-  double value;  // kField: the number; otherwise 1 (ticked, start placement) or 0
+  Field field{};  // kField
+  double value;   // kField: the number; otherwise 1 (ticked, start placement) or 0
 };
 
 // The names of the controls besides the fields.
@@ -46,9 +47,19 @@ std::vector<Assignment> ParseParameters(std::string_view text, const std::string
 // current locale; for the controls 1/0 and start/contact. False when `name` is no such name;
 // throws ParameterError for a control's bad value.
 bool ApplyNamed(std::string_view name, std::string_view text, Window& w);
+// Whether ApplyNamed takes the setting, without a window: false for no such name, ParameterError
+// for a control's bad value.
+bool IsNamedSetting(std::string_view name, std::string_view text);
 
 // Puts the settings into the panel; the fields that they leave out keep their texts.
 void ApplyParameters(const std::vector<Assignment>& settings, Window& w);
+
+// The names of a parameter text in its order: the inputs in the order of the field table, then
+// Lorentz, Record and Placement.
+std::vector<std::string_view> ParameterNames();
+// The panel under those names, as a parameter text writes it (numbers with a decimal point
+// whatever the locale, 1 or 0, start or contact); none for a field whose text is not a number.
+std::vector<std::optional<std::string>> ParameterValues(const Window& w);
 
 // The panel as a parameter text: a comment line, then every input in the order of the field
 // table and the three controls. A field whose text is not a number throws ParameterError naming

@@ -1,7 +1,6 @@
 #include "setup/presets.h"
 
-#include "core/fields.h"
-#include "core/numtext.h"
+#include "setup/panel.h"
 #include "setup/parameters.h"
 
 namespace zunk {
@@ -137,11 +136,7 @@ const Preset* PresetWithId(std::string_view id) {
 }
 
 void ApplyPreset(const Preset& preset, Window& w) {
-  for (const FieldInfo& f : kFields) {
-    if ((f.roles & kInput) != 0 && f.initial) {
-      w.SetText(f.number, RealText(*f.initial));
-    }
-  }
+  LoadInputs(w);
   w.SetCheck1(false);
   w.SelectOption2();
   ApplyParameters(ParseParameters(preset.parameters, preset.id), w);

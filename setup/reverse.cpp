@@ -93,7 +93,7 @@ void StartValues(Experiment& e, Window& w) {
 void ReverseExperiment(Experiment& e, Window& w) {
   FlipMotion(e);
   RestartCounters(e);
-  ClearAccounts(e);  // the spins live on, negated, in y(11) and y(12)
+  ClearAccounts(e);  // the spins live on, negated, in y[sv::kW1] and y[sv::kW2]
   try {
     StartValues(e, w);
   } catch (const std::exception&) {

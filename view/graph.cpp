@@ -28,12 +28,7 @@ constexpr GraphCurve kCurves[] = {
     {"VY2", "m/s", &Experiment::VY2, kVelocity, kArrow2Colour, "VY2 - скорость шара 2 по Y"},
 };
 
-}  // namespace
-
-std::span<const GraphCurve> GraphCurves() {
-  return kCurves;
-}
-
+// The ordinate of the curve for the record's current values.
 double Ordinate(const GraphCurve& curve, const Experiment& e) {
   const double value = e.*curve.value;
   switch (curve.scale) {
@@ -49,6 +44,12 @@ double Ordinate(const GraphCurve& curve, const Experiment& e) {
   return value;
 }
 
+}  // namespace
+
+std::span<const GraphCurve> GraphCurves() {
+  return kCurves;
+}
+
 void DrawGraphGrid(Surface& picture2) {
   picture2.Scale(0, 4, 14, -4);
   for (const int y : {0, -1, 1, -2, 2, -3, 3}) {
@@ -60,8 +61,9 @@ void DrawGraphGrid(Surface& picture2) {
 }
 
 void PlotGraphPoints(Experiment& e, Surface& picture2) {
+  const float t = ToSingle(e.T / e.Mt);
   for (const GraphCurve& curve : kCurves) {
-    picture2.Point(ToSingle(e.T / e.Mt), ToSingle(Ordinate(curve, e)), curve.colour);
+    picture2.Point(t, ToSingle(Ordinate(curve, e)), curve.colour);
   }
   e.nGraph = 0;
 }

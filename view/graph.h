@@ -29,9 +29,6 @@ struct GraphCurve {
 
 std::span<const GraphCurve> GraphCurves();
 
-// The ordinate of the curve for the record's current values.
-double Ordinate(const GraphCurve& curve, const Experiment& e);
-
 // Sets the coordinate system 0..14 × −4..4 of Picture2 and draws the grid over it.
 void DrawGraphGrid(Surface& picture2);
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/checked.h"
 #include "core/experiment.h"
 #include "core/fields.h"
 #include "core/files.h"
@@ -58,9 +59,11 @@ Options:
   --preset ID       Fill the panel with a ready experiment (see --list-presets).
   --list-presets    Print the ready experiments, ID<TAB>title, one a line, and exit.
   --steps N         Run up to N ticks (default 1000, at most 1000000000).
-  --record FILE     Append the records to FILE instead of zunk.dat beside the executable.
-                    Records are written when the window would write them: while Check2
-                    is ticked, in steps with a graph point, at least NFile steps apart.
+  --record FILE     Append the records to FILE instead of zunk.dat beside the executable
+                    (or Zunk2/zunk.dat among the user's documents when that folder cannot
+                    be written). Records are written when the window would write them:
+                    while Check2 is ticked, in steps with a graph point, at least NFile
+                    steps apart.
   --answer yes|no   Answer to the question on the electrostatic potential energy (default
                     yes); no stops the run there.
   --reverse-at K    Press Reverse after the K-th tick (K >= 1); may be given more than once.
@@ -141,7 +144,6 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One --set: a text field by number, a check box or an option button.
 // What the command line does to the panel before Start, in its order.
 struct PanelAction {
   enum Kind { kText, kCheck1, kCheck2, kOption1, kOption2, kNamed, kLoad, kSave, kPreset } kind;
@@ -220,9 +222,8 @@ PanelAction ParseSetting(std::string_view argument) {
   } else {
     // A name of the parameter files; its value is checked as the control's is, a field's text
     // is typed as it stands.
-    zunk::HeadlessWindow probe;
     try {
-      if (!zunk::ApplyNamed(name, s.text, probe)) {
+      if (!zunk::IsNamedSetting(name, s.text)) {
         throw UsageError("unknown control or name '" + std::string(name) + "'");
       }
     } catch (const zunk::ParameterError& error) {
@@ -320,14 +321,14 @@ void Apply(const PanelAction& s, zunk::HeadlessWindow& w) {
       w.SetText(s.field, s.text);
       break;
     case PanelAction::kCheck1:
-      w.check1 = on;
+      w.SetCheck1(on);
       break;
     case PanelAction::kCheck2:
-      w.check2 = on;
+      w.SetCheck2(on);
       break;
     case PanelAction::kOption1:
       if (on) {
-        w.option1 = true;
+        w.SelectOption1();
       }
       break;
     case PanelAction::kOption2:
@@ -520,7 +521,7 @@ int main(int argc, char** argv) {
       if (path) {
         zunk::WritePng(*path, *picture);
       }
-    } catch (const zunk::FileError& error) {
+    } catch (const zunk::Failure& error) {  // a FileError, or the encoder's failure
       fail(error.what());
     }
   }
