@@ -20,8 +20,9 @@ QIcon AppIcon() {
     painter.drawEllipse(QRectF(15.5, 1.5, 15, 15));
     // The velocity arrow of the red ball.
     painter.setPen(QPen(QColor(180, 0, 0), 2));
-    painter.drawLine(QPointF(9, 30), QPointF(22, 30));
-    painter.drawLine(QPointF(22, 30), QPointF(18, 27));
+    painter.drawLine(QPointF(9, 28), QPointF(22, 28));
+    painter.drawLine(QPointF(22, 28), QPointF(18, 25.5));
+    painter.drawLine(QPointF(22, 28), QPointF(18, 30.5));
     icon.addPixmap(pixmap);
   }
   return icon;
