@@ -193,14 +193,15 @@ constexpr bool EveryReadoutOnce() {
   return true;
 }
 
-// Whether the symbols and the record fields differ from row to row, and only the balance has no
-// record field.
+// Whether the symbols and the record fields differ from row to row, only the balance has no
+// record field, and every quantity goes somewhere.
 constexpr bool EachQuantityOnce() {
   std::size_t computed = 0;
   for (std::size_t k = 0; k < kQuantities.size(); ++k) {
     const QuantityInfo& q = kQuantities[k];
     computed += q.value == nullptr ? 1 : 0;
-    if (q.value == nullptr && (q.shown != kShownBalance || q.balance.order != 0)) {
+    if ((q.value == nullptr && (q.shown != kShownBalance || q.balance.order != 0)) ||
+        (q.shown == Field{} && !q.column && q.record.line == 0 && q.balance.order == 0)) {
       return false;
     }
     for (std::size_t j = 0; j < k; ++j) {
@@ -233,7 +234,7 @@ inline constexpr auto kRecordOrder = quantity_table::InOrder<quantity_table::Rec
 // The terms of the energy balance, in the order of the sum.
 inline constexpr auto kBalanceTerms = quantity_table::InOrder<quantity_table::BalancePlace>();
 
-static_assert(quantity_table::EachQuantityOnce(), "a symbol or a record field twice");
+static_assert(quantity_table::EachQuantityOnce(), "a symbol or a record field twice, or unused");
 static_assert(quantity_table::EveryReadoutOnce(), "a readout field not shown, or shown twice");
 static_assert(quantity_table::EachPlaceOnce<quantity_table::ReadoutPlace>(),
               "the readouts' places are not 1 … n");
