@@ -6,80 +6,10 @@
 #include <exception>
 #include <new>
 
-#include "view/graph.h"
-
 namespace zunk {
 
-namespace {
-
-using X = Experiment;
-
-// Every quantity that the readouts show: those of UpdateReadouts, and E0 and KD0, which Start and
-// Reverse show. The time comes first and the balance last; the others follow the graph's curves.
-constexpr HistoryColumn kReadouts[] = {
-    {"T", "s", &X::Tc, kShownT},
-    {"VX1", "m/s", &X::VX1, kShownVX1},
-    {"VX2", "m/s", &X::VX2, kShownVX2},
-    {"VY1", "m/s", &X::VY1, kShownVY1},
-    {"VY2", "m/s", &X::VY2, kShownVY2},
-    {"V1", "m/s", &X::V1, kShownV1},
-    {"V2", "m/s", &X::V2, kShownV2},
-    {"w1", "rad/s", &X::w1, kShownW1},
-    {"w2", "rad/s", &X::w2, kShownW2},
-    {"m1", "kg", &X::m1, kShownM1},
-    {"m2", "kg", &X::m2, kShownM2},
-    {"Fcj", "N", &X::Fcj, kShownFcj},
-    {"Fs", "N", &X::Fs, kShownFs},
-    {"Fm", "N", &X::Fm, kShownFm},
-    {"Fq", "N", &X::Fq, kShownFq},
-    {"Ew", "J", &X::Ew, kShownEw},
-    {"Ev", "J", &X::Ev, kShownEv},
-    {"E", "J", &X::E, kShownE},
-    {"E0", "J", &X::E0, kShownE0},
-    {"Es", "J", &X::Es, kShownEs},
-    {"Ej", "J", &X::Ej, kShownEj},
-    {"Em", "J", &X::Em, kShownEm},
-    {"Eq", "J", &X::Eq, kShownEq},
-    {"KD", "kg*m/s", &X::KD, kShownKD},
-    {"KD0", "kg*m/s", &X::KD0, kShownKD0},
-    {"Angle1", "deg", &X::Angle1, kShownAngle1},
-    {"Angle2", "deg", &X::Angle2, kShownAngle2},
-    {"Alfa12", "deg", &X::Alfa12, kShownAngle12},
-    {"E-E0+Ej+Es+Em+Eq", "J", nullptr, kShownBalance},
-};
-
-// As the readout computes it, in its order, so that the two agree to the last bit.
-double EnergyBalance(const Experiment& e) {
-  return e.E - e.E0 + e.Ej + e.Es + e.Em + e.Eq;
-}
-
-std::vector<HistoryColumn> MakeColumns() {
-  const auto present = [](const std::vector<HistoryColumn>& columns, Real X::*value) {
-    return std::any_of(columns.begin(), columns.end(),
-                       [value](const HistoryColumn& c) { return c.value == value; });
-  };
-  std::vector<HistoryColumn> readouts(std::begin(kReadouts), std::end(kReadouts));
-  std::vector<HistoryColumn> columns{kReadouts[0]};
-  for (const GraphCurve& curve : GraphCurves()) {
-    const auto shown =
-        std::find_if(readouts.begin(), readouts.end(),
-                     [&curve](const HistoryColumn& r) { return r.value == curve.value; });
-    columns.push_back({curve.quantity, curve.unit, curve.value,
-                       shown == readouts.end() ? Field{} : shown->shown});
-  }
-  for (const HistoryColumn& r : readouts) {
-    if (r.value == nullptr || !present(columns, r.value)) {
-      columns.push_back(r);
-    }
-  }
-  return columns;
-}
-
-}  // namespace
-
 std::span<const HistoryColumn> HistoryColumns() {
-  static const std::vector<HistoryColumn> columns = MakeColumns();
-  return columns;
+  return kHistoryColumns;
 }
 
 std::string HistoryHeader() {
@@ -96,7 +26,7 @@ std::string HistoryHeader() {
 void TakeHistoryRow(const Experiment& e, std::span<double> row) {
   const std::span<const HistoryColumn> columns = HistoryColumns();
   for (std::size_t k = 0; k < columns.size(); ++k) {
-    row[k] = columns[k].value != nullptr ? double(e.*columns[k].value) : EnergyBalance(e);
+    row[k] = ValueOf(columns[k], e);
   }
 }
 

@@ -11,23 +11,17 @@
 #include <vector>
 
 #include "core/experiment.h"
-#include "core/fields.h"
 #include "core/files.h"
 #include "run/dostep.h"
+#include "view/quantities.h"
 
 namespace zunk {
 
-// One column of the history.
-struct HistoryColumn {
-  const char* quantity;  // the record's symbol
-  const char* unit;      // its unit: SI, the angles in degrees as the readouts show them
-  // Where the value is in the record; null for the energy balance, which the record does not keep.
-  Real Experiment::*value;
-  Field shown;  // the readout that shows it, or 0 for a quantity of the graph alone
-};
+// One column of the history: its quantity's row of the table of quantities.
+using HistoryColumn = QuantityInfo;
 
 // The time (the readout T), the graph's curves in their order, the other readouts, and last the
-// energy balance E - E0 + Ej + Es + Em + Eq; each quantity once.
+// energy balance E - E0 + Ej + Es + Em + Eq; each quantity once (kHistoryColumns).
 std::span<const HistoryColumn> HistoryColumns();
 
 // "T [s],X1 [m],…" and LF.

@@ -1,6 +1,11 @@
 #include "view/graph.h"
 
+#include <cstddef>
+#include <iterator>
+#include <string_view>
+
 #include "core/checked.h"
+#include "view/quantities.h"
 #include "view/trajectory.h"
 
 namespace zunk {
@@ -13,20 +18,37 @@ constexpr Rgb kFqColour{0, 200, 200};
 
 using enum GraphScale;
 
+consteval GraphCurve Curve(std::string_view quantity, GraphScale scale, Rgb colour,
+                           const char* caption) {
+  const QuantityInfo& q = QuantityNamed(quantity);
+  return {q.quantity, q.value, scale, colour, caption};
+}
+
 // The coordinates in the colour of the ball's circle, the velocities in that of its arrow.
 constexpr GraphCurve kCurves[] = {
-    {"X1", "m", &Experiment::X1, kCoordinate, kBall1Colour, "X1 - координата X шара 1"},
-    {"VX1", "m/s", &Experiment::VX1, kVelocity, kArrow1Colour, "VX1 - скорость шара 1 по X"},
-    {"Y1", "m", &Experiment::Y1, kCoordinate, kBall1Colour, "Y1 - координата Y шара 1"},
-    {"VY1", "m/s", &Experiment::VY1, kVelocity, kArrow1Colour, "VY1 - скорость шара 1 по Y"},
-    {"Fx", "N", &Experiment::Fx, kForce, kFxColour, "Fx - проекция полной силы на ось X"},
-    {"Fy", "N", &Experiment::Fy, kForce, kFyColour, "Fy - проекция полной силы на ось Y"},
-    {"Fq", "N", &Experiment::Fq, kCoulombForce, kFqColour, "Fq - электростатическая сила"},
-    {"X2", "m", &Experiment::X2, kCoordinate, kBall2Colour, "X2 - координата X шара 2"},
-    {"VX2", "m/s", &Experiment::VX2, kVelocity, kArrow2Colour, "VX2 - скорость шара 2 по X"},
-    {"Y2", "m", &Experiment::Y2, kCoordinate, kBall2Colour, "Y2 - координата Y шара 2"},
-    {"VY2", "m/s", &Experiment::VY2, kVelocity, kArrow2Colour, "VY2 - скорость шара 2 по Y"},
+    Curve("X1", kCoordinate, kBall1Colour, "X1 - координата X шара 1"),
+    Curve("VX1", kVelocity, kArrow1Colour, "VX1 - скорость шара 1 по X"),
+    Curve("Y1", kCoordinate, kBall1Colour, "Y1 - координата Y шара 1"),
+    Curve("VY1", kVelocity, kArrow1Colour, "VY1 - скорость шара 1 по Y"),
+    Curve("Fx", kForce, kFxColour, "Fx - проекция полной силы на ось X"),
+    Curve("Fy", kForce, kFyColour, "Fy - проекция полной силы на ось Y"),
+    Curve("Fq", kCoulombForce, kFqColour, "Fq - электростатическая сила"),
+    Curve("X2", kCoordinate, kBall2Colour, "X2 - координата X шара 2"),
+    Curve("VX2", kVelocity, kArrow2Colour, "VX2 - скорость шара 2 по X"),
+    Curve("Y2", kCoordinate, kBall2Colour, "Y2 - координата Y шара 2"),
+    Curve("VY2", kVelocity, kArrow2Colour, "VY2 - скорость шара 2 по Y"),
 };
+
+// The time history holds the curves right after the time, in the order they are plotted.
+constexpr bool CurvesFollowTheTime() {
+  for (std::size_t k = 0; k < std::size(kCurves); ++k) {
+    if (kCurves[k].value != kHistoryColumns[k + 1].value) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(CurvesFollowTheTime(), "the history's columns after the time are not the curves");
 
 // The ordinate of the curve for the record's current values.
 double Ordinate(const GraphCurve& curve, const Experiment& e) {

@@ -19,8 +19,8 @@ enum class GraphScale {
 // One curve of the time graph, in the order in which a graph step plots them (a later point
 // covers an earlier one).
 struct GraphCurve {
-  const char* quantity;  // the record's symbol
-  const char* unit;      // its SI unit
+  // The quantity's symbol and record field, from the table of quantities (view/quantities.h).
+  const char* quantity;
   Real Experiment::*value;
   GraphScale scale;
   Rgb colour;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/checked.h"
-#include "core/fields.h"
 #include "core/numtext.h"
+#include "view/quantities.h"
 
 namespace zunk {
 
@@ -30,37 +30,9 @@ void UpdateReadouts(Experiment& e, Window& w) {
   const double b = e.m1 * e.VY1 + e.m2 * e.VY2;
   e.KD = std::sqrt(a * a + b * b);
 
-  const auto show = [&w](Field n, double value) { w.SetText(n, RealText(CheckFinite(value))); };
-  show(kShownVX1, e.VX1);
-  show(kShownFcj, e.Fcj);
-  show(kShownVX2, e.VX2);
-  show(kShownFs, e.Fs);
-  show(kShownVY1, e.VY1);
-  show(kShownFm, e.Fm);
-  show(kShownVY2, e.VY2);
-  show(kShownFq, e.Fq);
-  show(kShownV1, e.V1);
-  show(kShownEw, e.Ew);
-  show(kShownV2, e.V2);
-  show(kShownEv, e.Ev);
-  show(kShownW1, e.w1);
-  show(kShownEs, e.Es);
-  show(kShownW2, e.w2);
-  show(kShownEj, e.Ej);
-  show(kShownM1, e.m1);
-  show(kShownEm, e.Em);
-  show(kShownM2, e.m2);
-  show(kShownEq, e.Eq);
-  show(kShownKD, e.KD);
-  // Zero in exact arithmetic without Lorentz masses: what it shows is the integration error.
-  show(kShownBalance, e.E - e.E0 + e.Ej + e.Es + e.Em + e.Eq);
-  show(kShownAngle1, e.Angle1);
-  show(kShownT, e.Tc);
-  // The scale the step read goes back into its own field in the standard number text.
-  show(kMFq, e.MFq);
-  show(kShownE, e.E);
-  show(kShownAngle2, e.Angle2);
-  show(kShownAngle12, e.Alfa12);
+  for (const QuantityInfo& q : kReadoutOrder) {
+    w.SetText(q.shown, RealText(CheckFinite(ValueOf(q, e))));
+  }
 }
 
 }  // namespace zunk

@@ -10,7 +10,8 @@ namespace zunk {
 // record and Start show them.
 double TruncatedDegrees(double radians);
 
-// Angles, kinetic energies and momentum, and the 28 readout fields in their order.
+// Angles, kinetic energies and momentum, and the 28 readout fields in their order (kReadoutOrder:
+// view/quantities.h).
 void UpdateReadouts(Experiment& e, Window& w);
 
 }  // namespace zunk

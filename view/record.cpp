@@ -6,20 +6,19 @@
 #include <QStandardPaths>
 #include <QString>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "core/files.h"
 #include "core/numtext.h"
+#include "view/quantities.h"
 
 namespace zunk {
 
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-
-std::string Pair(const char* key, double value) {
-  return key + RealText(value);
-}
 
 }  // namespace
 
@@ -47,17 +46,21 @@ std::string DefaultRecordFile() {
 }
 
 void BuildRecord(Experiment& e) {
-  e.Rec = Pair("T= ", e.Tc) + Pair("    Alfa= ", e.Alfa12) + kLineEnd;
-  e.Rec += Pair("m1= ", e.m1) + Pair("    J1= ", e.J1) + Pair("    V1= ", e.V1) +
-           Pair("    w1= ", e.w1) + Pair("    X1= ", e.X1) + Pair("    Y1= ", e.Y1) +
-           Pair("    VX1= ", e.VX1) + Pair("    VY1= ", e.VY1) + kLineEnd;
-  e.Rec += Pair("m2= ", e.m2) + Pair("    J2= ", e.J2) + Pair("    V2= ", e.V2) +
-           Pair("    w2= ", e.w2) + Pair("    X2= ", e.X2) + Pair("    Y2= ", e.Y2) +
-           Pair("    VX2= ", e.VX2) + Pair("    VY2= ", e.VY2) + kLineEnd;
-  e.Rec += Pair("F= ", e.F) + Pair("    Fc+Fj= ", e.Fcj) + Pair("    Fm= ", e.Fm) +
-           Pair("    Fq= ", e.Fq) + Pair("    Fs= ", e.Fs) + Pair("    Vs= ", e.Vs) +
-           Pair("    E0= ", e.E0) + Pair("    E= ", e.E) + kLineEnd;
-  e.Rec += kLineEnd;
+  std::string text;
+  int line = 1;
+  for (const QuantityInfo& q : kRecordOrder) {
+    if (q.record.line != line) {
+      text += kLineEnd;
+      line = q.record.line;
+    }
+    text += q.record.place > 1 ? "    " : "";
+    text += q.record.key;
+    text += "= ";
+    text += RealText(ValueOf(q, e));
+  }
+  text += kLineEnd;
+  text += kLineEnd;  // an empty line after the record
+  e.Rec = std::move(text);
 }
 
 void AppendRecord(const std::string& path, const std::string& text) {
