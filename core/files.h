@@ -23,6 +23,10 @@ class FileError : public Failure {
   std::string text_;
 };
 
+// The reason for the system's error `error`, in the program's language: every reason that a
+// message shows comes from here.
+std::string SystemReason(int error);
+
 // Appends `text` to the file at `path` (created when missing) and closes it. A failure leaves
 // what the file held before: a part that got in is taken back. A FIFO without a reader, a pipe
 // whose reader has gone or stops reading for 2 s, and a file that another program keeps locked
@@ -31,13 +35,19 @@ class FileError : public Failure {
 void AppendWhole(const std::string& path, std::string_view text);
 
 // Replaces the regular file at `path` (or creates it) with `text`: written beside it and renamed
-// over it, so a failure or a kill leaves the old file or none. Anything but a regular file, and a
-// file that this user may not write, is refused.
+// over it, so a failure or a kill leaves the old file or none, and no other file. Through a
+// symbolic link the file it leads to is replaced, not the link; a chain of links that loops is
+// refused. The new file keeps the mode, and where the system lets it the owner, of the one it
+// replaces. Anything but a regular file, a file that this user may not write and a file that
+// another program is writing are refused; a file that was missing and that another program has
+// written meanwhile is not replaced.
 void WriteWhole(const std::string& path, std::string_view text);
 
-// WriteWhole piece by piece, for a file too large to hold as one text: the pieces go to a file of
-// its own beside `path`, which Commit() renames over it. A failure, or an end before Commit(),
-// leaves the old file or none. Each call throws FileError with the path and the reason.
+// WriteWhole piece by piece, for a file too large to hold as one text: the pieces go to an unnamed
+// file in the target's folder, which Commit() names and renames over it, after they and before
+// the folder are on the disk. A failure, or an end before Commit(), leaves the old file or none.
+// The existing target stays locked meanwhile. Each call throws FileError with the path and the
+// reason.
 class WholeFile {
  public:
   explicit WholeFile(const std::string& path);
@@ -49,10 +59,16 @@ class WholeFile {
   void Commit();
 
  private:
-  [[noreturn]] void Fail(int cause);
+  // Closes what is open and removes a temporary name.
+  void Release();
+  [[noreturn]] void Fail(const std::string& reason);
+  void NameTemporary();
 
-  std::string path_, target_, temporary_;
-  int fd_ = -1;
+  std::string path_, target_;
+  std::string temporary_;  // the temporary file's name, once it has one
+  int fd_ = -1;            // the temporary file
+  int lock_ = -1;          // the existing target, locked
+  bool replaces_ = false;  // the target exists
 };
 
 // A file written as it goes, one whole piece (a row of a table) at a time: opened once, each piece
@@ -61,7 +77,8 @@ class WholeFile {
 // stops reading for 2 s fails the write, SIGPIPE and SIGXFSZ never end the program.
 class StreamFile {
  public:
-  // Creates the file at `path` or empties it.
+  // Creates the file at `path` or empties it. A regular file stays locked until it is closed:
+  // one that another program is writing is refused, not emptied.
   explicit StreamFile(const std::string& path);
   // An open descriptor, such as standard output, called `name` in messages; it stays open, and
   // blocking as it came: a slow reader downstream of a pipeline is waited for, not failed.

@@ -130,5 +130,16 @@ TEST_F(PictureFileTest, AFileThatCannotBeWrittenNamesItsPathAndReason) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
 }
 
+// A picture given a symbolic link goes to the file at its end, also one still missing; the link
+// stays.
+TEST_F(PictureFileTest, APictureGoesThroughALinkToItsTarget) {
+  fs::create_symlink("drawn.png", folder_ / "dangling.png");
+  WritePng((folder_ / "dangling.png").string(), w_.picture1);
+  EXPECT_TRUE(fs::is_symlink(folder_ / "dangling.png"));
+  QImage fromFile;
+  ASSERT_TRUE(fromFile.load(QString::fromStdString((folder_ / "drawn.png").string()), "PNG"));
+  EXPECT_TRUE(SamePixels(fromFile, w_.picture1));
+}
+
 }  // namespace
 }  // namespace zunk

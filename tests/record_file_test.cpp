@@ -3,6 +3,7 @@
 // is written again, and runs append.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -29,6 +30,7 @@
 #include "setup/panel.h"
 #include "setup/start.h"
 #include "view/headless_window.h"
+#include "view/record.h"
 
 extern char** environ;
 
@@ -486,6 +488,114 @@ TEST_F(RecordFile, APipeTakesRecordsWhileItIsReadAndFailsWhenItIsNot) {
       close(reader);
     }
   }
+}
+
+// A home of the test's own, with the documents where Qt looks without a user-dirs.dirs.
+class RecordHome : public RecordFile {
+ protected:
+  RecordHome() : home_(folder_ / "home") {
+    fs::create_directory(home_);
+    const char* old = std::getenv("HOME");
+    oldHome_ = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+    setenv("HOME", home_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
+  }
+  ~RecordHome() override {
+    if (oldHome_) {
+      setenv("HOME", oldHome_->c_str(), 1);
+    } else {
+      unsetenv("HOME");
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    fs::permissions(home_, fs::perms::owner_all);
+  }
+  fs::path Documents() const { return home_ / "Documents" / "Zunk2" / "zunk.dat"; }
+  fs::path home_;
+  std::optional<std::string> oldHome_;
+};
+
+// Beside the program only where it runs from its build or an unpacked folder: an installed one
+// (bin or sbin under a prefix) records among the user's documents even when it may write its
+// own folder, as root may.
+TEST_F(RecordHome, AnInstalledProgramRecordsAmongTheDocuments) {
+  fs::create_directories(folder_ / "usr" / "bin");
+  fs::create_directories(folder_ / "usr" / "sbin");
+  fs::create_directories(folder_ / "usr" / "share");
+  fs::create_directories(folder_ / "build" / "bin");  // no share beside it
+  fs::create_directories(folder_ / "zunk2-2.0");
+  const struct {
+    fs::path program;
+    bool installed;
+  } cases[] = {{folder_ / "usr" / "bin", true},
+               {folder_ / "usr" / "sbin", true},
+               {"/usr/bin", true},
+               {"/bin", true},
+               {folder_ / "build" / "bin", false},
+               {folder_ / "zunk2-2.0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    EXPECT_EQ(RecordFileFor(c.program),
+              (c.installed ? Documents() : c.program / "zunk.dat").string());
+  }
+  EXPECT_FALSE(fs::exists(home_ / "Documents")) << "made before any record";
+}
+
+// The documents' folder is made by the first record, not when the record file is chosen.
+TEST_F(RecordHome, TheDocumentsFolderIsMadeByTheFirstRecord) {
+  fs::create_directories(folder_ / "usr" / "bin");
+  fs::create_directories(folder_ / "usr" / "share");
+  const fs::path file = RecordFileFor(folder_ / "usr" / "bin");
+  ASSERT_EQ(file, Documents());
+  HeadlessRun run(file);
+  EXPECT_EQ(run.Ticks(10), 10);
+  EXPECT_FALSE(fs::exists(home_ / "Documents"));
+  EXPECT_EQ(run.Ticks(1), 1);
+  EXPECT_TRUE(run.w.messages.empty());
+  const std::optional<std::vector<double>> times = RecordTimes(Contents(file));
+  ASSERT_TRUE(times.has_value());
+  EXPECT_EQ(times->size(), 1u);
+}
+
+// A record whose folder cannot be made says which folder and why, not that the file is missing.
+TEST_F(RecordHome, AFolderThatCannotBeMadeIsNamedWithItsReason) {
+  struct Case {
+    const char* name;
+    fs::path blocked;  // the folder that cannot be made
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {"a file where Documents should be", home_ / "Documents" / "Zunk2", "часть пути - не папка"}};
+  if (geteuid() != 0) {  // permissions do not bind root
+    cases.push_back({"a read-only home", home_ / "Documents", "нет доступа"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home_ / "Documents");
+    if (c.blocked == home_ / "Documents") {
+      fs::permissions(home_, fs::perms::owner_read | fs::perms::owner_exec);
+    } else {
+      std::ofstream(home_ / "Documents") << "a file";
+    }
+    HeadlessRun run(Documents());
+    EXPECT_EQ(run.Ticks(11), 11);
+    fs::permissions(home_, fs::perms::owner_all);
+    EXPECT_EQ(run.w.messages,
+              std::vector<std::string>{std::string(kFileErrorMessage) + "\r\n" +
+                                       Documents().string() + ": не удалось создать папку " +
+                                       c.blocked.string() + ": " + c.reason});
+  }
+}
+
+// Without HOME the documents are those of the user's account, not "//Documents".
+TEST_F(RecordHome, WithoutHomeTheAccountsHomeFolderHoldsTheDocuments) {
+  unsetenv("HOME");
+  const passwd* account = getpwuid(geteuid());
+  ASSERT_NE(account, nullptr);
+  const std::string file = RecordFileFor(folder_ / "no-such-folder");
+  EXPECT_EQ(
+      file,
+      (fs::path(account->pw_dir) / "Documents" / "Zunk2" / "zunk.dat").lexically_normal().string());
+  EXPECT_FALSE(file.starts_with("//"));
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST(RecordFile, LiesBesideTheProgram) {
 }
 
 // Installed where the user cannot write, the program keeps its records among the user's
-// documents, in a folder of its own made when needed.
+// documents, in a folder of its own.
 TEST(RecordFile, GoesToTheDocumentsWhenTheProgramsFolderCannotBeWritten) {
   char name[] = "/tmp/zunk-home-XXXXXX";
   ASSERT_NE(mkdtemp(name), nullptr);
@@ -106,7 +106,7 @@ TEST(RecordFile, GoesToTheDocumentsWhenTheProgramsFolderCannotBeWritten) {
   for (const fs::path& folder : unwritable) {
     SCOPED_TRACE(folder);
     EXPECT_EQ(RecordFileFor(folder), (home / "Documents" / "Zunk2" / "zunk.dat").string());
-    EXPECT_TRUE(fs::is_directory(home / "Documents" / "Zunk2"));
+    EXPECT_FALSE(fs::exists(home / "Documents"));  // made by the first record
   }
   EXPECT_EQ(RecordFileFor(home), (home / "zunk.dat").string());
   setenv("HOME", oldHome.c_str(), 1);
