@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zunk::StartExperiment(e, w);
   Require(w.messages.size() <= shownBeforeStart + 1);
   for (const std::string& m : w.messages) {
-    Require(m == zunk::kInputErrorMessage || m == zunk::kBufferOverflowMessage);
+    Require(m.starts_with(zunk::kInputErrorMessage) || m == zunk::kBufferOverflowMessage);
   }
   Require(w.TimerEnabled() ==
           (w.messages.size() == shownBeforeStart && (!showFirst || shownBeforeStart == 0)));

@@ -1,8 +1,9 @@
 #include "setup/panel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
-#include "core/fields.h"
 #include "core/numtext.h"
 
 namespace zunk {
@@ -39,6 +40,16 @@ std::int16_t ReadCount(const Window& w, Field field) {
   }
 }
 
+// The label of a field; the powers of ten share theirs, "* 10 ^", so theirs comes with the name.
+std::string LabelOf(const FieldInfo& f) {
+  const auto shared = [&f](const FieldInfo& other) {
+    return other.number != f.number && (other.roles & kInput) != 0 &&
+           std::string_view(other.label) == f.label;
+  };
+  const bool alone = std::none_of(kFields.begin(), kFields.end(), shared);
+  return alone ? std::string(f.label) : std::string(f.label) + " (" + f.name + ")";
+}
+
 // An interval counts completed steps, so anything below one step means every step.
 void AtLeastOne(Int16& interval) {
   if (interval < 1) {
@@ -47,6 +58,22 @@ void AtLeastOne(Int16& interval) {
 }
 
 }  // namespace
+
+std::string InputErrorMessage(const Experiment& e, const Window& w, Field field) {
+  const FieldInfo& f = FieldOf(field);
+  const std::string label = LabelOf(f);
+  std::string what;
+  if (f.rule == ReadRule::kPower || f.rule == ReadRule::kInterval) {
+    what = label + ": целое число от " + IntText(INT16_MIN) + " до " + IntText(INT16_MAX);
+  } else if (!ParseReal(w.Text(field))) {
+    what = label + ": число, например " + RealText(1.5);
+  } else {
+    // The number reads, but not once its power of ten or D1 multiplies it.
+    const std::string factor = f.rule == ReadRule::kMantissa ? "10 ^ " + IntText(e.*f.power) : "D1";
+    what = label + " · " + factor + ": слишком большое значение";
+  }
+  return std::string(kInputErrorMessage) + "\r\n" + what;
+}
 
 void LoadInputs(Window& w) {
   for (const FieldInfo& f : kFields) {

@@ -2,13 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/experiment.h"
+#include "core/fields.h"
 #include "core/window.h"
 
 namespace zunk {
 
 extern const char* const kInputErrorMessage;  // "Введите правильно данные"
+
+// The message of a field that Start could not read: kInputErrorMessage and, on a second line, the
+// field by its label and what it takes, numbers in the user's form ("m10: число, например 1,5").
+// The powers of ten already read are those of `e`.
+std::string InputErrorMessage(const Experiment& e, const Window& w, Field field);
 
 // The inputs' texts that the window loads: those of the default experiment.
 void LoadInputs(Window& w);

@@ -1,6 +1,8 @@
 #include "setup/parameters.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "core/files.h"
 #include "core/numtext.h"
@@ -10,6 +12,7 @@ namespace zunk {
 namespace {
 
 constexpr const char* kFirstLine = "# Zunk2: параметры опыта об ударе двух шаров";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A parameter file is a page of text; anything larger is not one.
 constexpr std::size_t kLargestFile = 1 << 20;
 
@@ -23,8 +26,81 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+// The length of the well-formed UTF-8 sequence that `text` starts with, and its code point; a
+// length of 0 for a stray byte, an overlong or cut-off sequence, a surrogate or a code point
+// beyond U+10FFFF.
+std::pair<std::size_t, char32_t> Utf8At(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) {
+    return {1, lead};
+  }
+  const std::size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (size == 0 || text.size() < size) {
+    return {0, 0};
+  }
+  char32_t code = lead & (0x7F >> size);
+  for (std::size_t k = 1; k < size; ++k) {
+    const auto next = static_cast<unsigned char>(text[k]);
+    if ((next & 0xC0) != 0x80) {
+      return {0, 0};
+    }
+    code = code << 6 | (next & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[size] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    return {0, 0};
+  }
+  return {size, code};
+}
+
+// Characters that would break or turn a message's line: C0 and C1 controls, DEL, the line and
+// paragraph separators, the byte order mark and the marks that change the direction of text.
+bool Unprintable(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029 || c == 0xFEFF ||
+         (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+std::string Hex(unsigned value, int digits) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(static_cast<std::size_t>(digits), '0');
+  for (int k = digits - 1; k >= 0; --k, value >>= 4) {
+    text[static_cast<std::size_t>(k)] = kDigits[value & 0xF];
+  }
+  return text;
+}
+
+// A text of a file or the command line as a message shows it: a control character, a stray byte
+// and the backslash escaped (\x1B, \u2028, \xFF, \\), so that nothing in it breaks the line or
+// reads as something else; and only its first characters when it is long, so that a megabyte of
+// one line still makes a message that can be read.
+std::string Escaped(std::string_view text, std::size_t longest = std::string_view::npos) {
+  std::string shown;
+  std::size_t characters = 0;
+  while (!text.empty()) {
+    if (characters++ == longest) {
+      return shown + "…";
+    }
+    const auto [size, code] = Utf8At(text);
+    if (size == 0) {
+      shown += "\\x" + Hex(static_cast<unsigned char>(text[0]), 2);
+    } else if (code == '\\') {
+      shown += "\\\\";
+    } else if (Unprintable(code)) {
+      shown += code < 0x80 ? "\\x" + Hex(code, 2) : "\\u" + Hex(code, 4);
+    } else {
+      shown.append(text.substr(0, size));
+    }
+    text.remove_prefix(std::max<std::size_t>(size, 1));
+  }
+  return shown;
+}
+
+// Enough for any name, number or setting line, and short enough for a message box.
+constexpr std::size_t kQuotedLength = 40;
+
 std::string Quoted(std::string_view text) {
-  return "«" + std::string(text) + "»";
+  return "«" + Escaped(text, kQuotedLength) + "»";
 }
 
 // 1 or 0 for a check box, start (1) or contact (0) for the placement; nothing otherwise.
@@ -102,6 +178,10 @@ std::vector<Assignment> ParseParameters(std::string_view text, const std::string
   std::vector<Assignment> settings;
   std::vector<std::pair<std::string, int>> seen;  // each name with the line that set it
   int number = 0;
+  // Editors on some systems begin a UTF-8 file with a byte order mark.
+  if (text.starts_with(kByteOrderMark)) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
   while (!text.empty()) {
     ++number;
     const size_t end = text.find('\n');
@@ -111,7 +191,7 @@ std::vector<Assignment> ParseParameters(std::string_view text, const std::string
       continue;
     }
     const auto fail = [&](const std::string& reason) {
-      throw ParameterError(source + ":" + std::to_string(number) + ": " + reason);
+      throw ParameterError(Escaped(source) + ":" + std::to_string(number) + ": " + reason);
     };
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) {

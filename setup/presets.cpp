@@ -34,12 +34,17 @@ constexpr Preset kPresets[] = {
      "T0=0.2\ndt=0.00001\nNPic=100\nNGraph=20\nMF=1000\n",
      40000},
     // Each ball a spring of 400 N/m beside a damper of 12 N·s/m: the damping ratio of the pair is
-    // ζ = 0.3, the contact about 0.16 s, 1600 steps.
+    // ζ = 0.3, the contact about 0.16 s, 1600 steps. The balls part still pressed by δ = 2.7 cm;
+    // the springs' ½·k·δ² leaves uncounted, and Ej counts twice as much after the parting, so the
+    // balance ends at +½·k·δ².
     {"soft-viscous", "Мягкий удар с внутренним трением",
      "Мягкий шар со скоростью 2 м/с бьёт по линии центров такой же покоящийся шар. Внутреннее "
      "вязкое трение Kj поглощает часть энергии (Ej), и шары расходятся со скоростью 0,9 м/с "
      "вместо 2 м/с: коэффициент восстановления около 0,45, после удара VX1 = 0,55 м/с, VX2 = "
-     "1,45 м/с. Импульс сохраняется, кинетическая энергия — нет.",
+     "1,45 м/с. Импульс сохраняется, кинетическая энергия — нет. Баланс энергии после удара — "
+     "не ноль, а 0,073 Дж, 3,6 % от E0. Так устроена модель: сила контакта падает до нуля, "
+     "пока шары ещё сжаты, а Ej и дальше, пока они не разойдутся, считает трение Kj·VR², хотя "
+     "сила уже не действует.",
      "m10=1\nm20=1\nD1=1\nD2=1\nC1=400\nC2=400\nKj1=12\nKj2=12\nq1=0\n"
      "VX1=2\nVY1=0\nVX2=0\nVY2=0\nX1/D1=-0.5\nY1/D1=0\nX2/D1=0.5\nY2/D1=0\n"
      "T0=0.5\ndt=0.0001\nNPic=50\nNGraph=10\nMF=5\n",
@@ -69,16 +74,21 @@ constexpr Preset kPresets[] = {
      "X1/D1=0\nY1/D1=6\nX2/D1=0\nY2/D1=0\n"
      "T0=1.3e-19\ndt=5e-24\nNPic=200\nNGraph=50\nMF=4\nMFq=4\n",
      52000},
-    // Protons of 5.2 keV each (1e6 m/s) from 2.72 pm apart, twenty times the closest approach.
+    // Protons of 52 eV each (1e5 m/s) from 272 pm apart, twenty times the closest approach, 13
+    // pm. There the de Broglie wavelength of their relative motion, h/(μ·v), is 4 pm, and the
+    // Sommerfeld parameter α·c/v is 11: the classical orbit holds. At keV energies it is near 1,
+    // and the protons would tunnel rather than turn.
     {"protons-head-on", "Лобовое сближение двух протонов",
-     "Два протона с энергией 5 кэВ, как в термоядерной плазме, летят навстречу друг другу. "
-     "Кулоновское отталкивание останавливает их на расстоянии 0,13 пм, где вся кинетическая "
-     "энергия перешла в потенциальную Eq, и разводит обратно. Смотрите на графики VX1, VX2 и Fq; "
-     "суммарный импульс всё время равен нулю.",
+     "Два протона с энергией около 52 эВ каждый (100 км/с) летят навстречу друг другу. "
+     "Кулоновское отталкивание останавливает их на расстоянии 13 пм, где вся кинетическая "
+     "энергия перешла в потенциальную Eq, и разводит обратно. Длина волны де Бройля протонов, "
+     "4 пм, меньше этого расстояния, и классическая картина верна; при энергиях в тысячи "
+     "электронвольт, как в термоядерной плазме, это уже не так. Смотрите на графики VX1, VX2 и "
+     "Fq; суммарный импульс всё время равен нулю.",
      "Placement=start\nm10=1.6726\nm20=1.6726\nm_exp=-27\nq1=1.602\nq2=1.602\nq_exp=-19\n"
-     "D1=1.7\nD2=1.7\nD_exp=-15\nVX1=1\nVX2=-1\nVX_exp=6\nVY1=0\nVY2=0\n"
-     "X1/D1=-800\nY1/D1=0\nX2/D1=800\nY2/D1=0\n"
-     "dt=1e-22\nNPic=200\nNGraph=50\nMF=0.004\nMFq=0.004\n",
+     "D1=1.7\nD2=1.7\nD_exp=-15\nVX1=1\nVX2=-1\nVX_exp=5\nVY1=0\nVY2=0\n"
+     "X1/D1=-80000\nY1/D1=0\nX2/D1=80000\nY2/D1=0\n"
+     "dt=1e-19\nNPic=200\nNGraph=50\nMF=4e-7\nMFq=4e-7\n",
      27200},
     // Two Earth masses passing with b = 4·D1 at 5.2 km/s: closest approach 2.3·D1, deflection
     // 61°. The work of gravity is summed to first order in dt; 20 s keeps the balance within 1 %.

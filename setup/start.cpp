@@ -159,7 +159,7 @@ bool StartExperiment(Experiment& e, Window& w) {
     ReadAndScale(e, w);
   } catch (const FieldFailure& failure) {
     // Once the message is read, the field it is about has the focus.
-    w.Message(kInputErrorMessage);
+    w.Message(InputErrorMessage(e, w, failure.field));
     w.FocusField(failure.field);
     return false;
   } catch (const std::exception&) {

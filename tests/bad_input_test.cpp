@@ -179,7 +179,8 @@ TEST_P(BadInput, EveryPanelFieldReadsByTheRulesOrStartRefusesIt) {
       // The reads wrote nothing into the window: it is the loaded one with the bad text.
       StartExperiment(started, w);
       if (!want) {
-        EXPECT_EQ(w.messages, std::vector<std::string>{kInputErrorMessage});
+        ASSERT_EQ(w.messages.size(), 1u);
+        EXPECT_TRUE(w.messages[0].starts_with(std::string(kInputErrorMessage) + "\r\n"));
         EXPECT_FALSE(w.timerEnabled);
         EXPECT_EQ(w.Text(f.number), text);
         EXPECT_EQ(started.fullStart, 1);
@@ -188,7 +189,8 @@ TEST_P(BadInput, EveryPanelFieldReadsByTheRulesOrStartRefusesIt) {
       } else {
         // A value that reads may still be one that the experiment cannot take.
         ASSERT_EQ(w.messages.size(), 1u);
-        EXPECT_TRUE(w.messages[0] == kInputErrorMessage || w.messages[0] == kBufferOverflowMessage)
+        EXPECT_TRUE(w.messages[0].starts_with(kInputErrorMessage) ||
+                    w.messages[0] == kBufferOverflowMessage)
             << w.messages[0];
         EXPECT_FALSE(w.timerEnabled);
       }

@@ -208,7 +208,7 @@ TEST_F(BatchTest, AllTicksRunExitsZeroQuietly) {
 TEST_F(BatchTest, StartThatDoesNotStartTheTimerExitsOne) {
   const Result r = Run({"--set", "Text54=abc"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, std::string("Zunk2: ") + kInputErrorMessage + "\n");
+  EXPECT_EQ(r.err, std::string("Zunk2: ") + kInputErrorMessage + "\nшаг, с: число, например 1.5\n");
 }
 
 TEST_F(BatchTest, StepThatStopsTheRunExitsOneWithItsMessageLines) {
@@ -413,7 +413,8 @@ TEST_F(BatchTest, NumbersFollowTheLocale) {
       EXPECT_EQ(Printed(r.out, kMt), c.mt);
       EXPECT_EQ(r.err, "");
     } else {
-      EXPECT_EQ(r.err, std::string("Zunk2: ") + kInputErrorMessage + "\n");
+      EXPECT_EQ(r.err, std::string("Zunk2: ") + kInputErrorMessage + "\nT0, с: число, например 1" +
+                           (c.t0[1] == '.' ? "," : ".") + "5\n");
     }
   }
 }

@@ -104,7 +104,8 @@ TEST(Fields, TheFocusGoesToTheFirstFieldThatFailed) {
       w.SetText(field, text);
     }
     StartExperiment(e, w);
-    EXPECT_EQ(w.messages, std::vector<std::string>{kInputErrorMessage});
+    ASSERT_EQ(w.messages.size(), 1u);
+    EXPECT_TRUE(w.messages[0].starts_with(std::string(kInputErrorMessage) + "\r\n"));
     EXPECT_EQ(w.focused, c.focused) << FieldOf(c.focused).name;
   }
 }
@@ -128,8 +129,8 @@ TEST(Fields, StartReadsTheInputsAndTheStepTheScalesAndNothingElse) {
     w.SetText(n, "x");
     StartExperiment(e, w);
     const bool input = (FieldOf(n).roles & kInput) != 0;
-    EXPECT_EQ(w.messages,
-              input ? std::vector<std::string>{kInputErrorMessage} : std::vector<std::string>{});
+    EXPECT_EQ(w.messages.size(), input ? 1u : 0u);
+    EXPECT_TRUE(!input || w.messages[0].starts_with(std::string(kInputErrorMessage) + "\r\n"));
     EXPECT_EQ(w.focused, input ? n : 0);  // the field the message is about gets the focus
 
     Experiment run;

@@ -261,23 +261,44 @@ TEST_F(Panel, IntervalsBelowOneStepBecomeOneAndKeepTheirText) {
   }
 }
 
-TEST_F(Panel, StartRefusesAFieldThatIsNoNumber) {
-  struct BadField {
+// The message names the field by its label and says what it takes, in the user's form of numbers.
+TEST_F(Panel, StartRefusesAFieldThatIsNoNumberAndSaysWhatItTakes) {
+  const std::string integer = "целое число от -32768 до 32767";
+  const struct {
+    char separator;
     Field field;
     const char* text;
+    std::string second;  // the message's second line
+  } cases[] = {
+      {',', kMExp, "", "* 10 ^ (m_exp): " + integer},
+      {',', kVYExp, "", "* 10 ^ (VY_exp): " + integer},
+      {',', kVX1, "abc", "VX1: число, например 1,5"},
+      {',', kT0, "nan", "T0, с: число, например 1,5"},
+      {',', kDt, "inf", "шаг, с: число, например 1,5"},
+      {',', kX2D1, "-", "X2/D1: число, например 1,5"},
+      {',', kNPic, "+", "Рисунок: " + integer},
+      {',', kM20, "1k", "m20: число, например 1,5"},
+      {',', kKs, "0.3", "Ks: число, например 1,5"},
+      {',', kNFile, "40000", "Файл: " + integer},
+      {'.', kQ2, "0,5", "q2: число, например 1.5"},
+      {'.', kMF, "", "MF, н/см: число, например 1.5"},
+      {'.', kNGraph, "-32769", "График: " + integer},
+      // A number that its power of ten or D1 carries beyond the doubles.
+      {'.', kMExp, "400", "m10 · 10 ^ 400: слишком большое значение"},
+      {'.', kD1, "1e300", "X1/D1 · D1: слишком большое значение"},
   };
-  const BadField cases[] = {{kMExp, ""},  {kVYExp, ""},     {kVX1, "abc"}, {kT0, "nan"},
-                            {kDt, "inf"}, {kX2D1, "-"},     {kNPic, "+"},  {kM20, "1k"},
-                            {kKs, "0.3"}, {kNFile, "40000"}};
-  for (const BadField& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(std::string(FieldOf(c.field).name) + " = \"" + c.text + "\"");
     Experiment fresh;
     HeadlessWindow window;
-    SetDecimalSeparator(',');
+    SetDecimalSeparator(c.separator);
     LoadForm(fresh, window);
     window.SetText(c.field, c.text);
+    if (c.field == kD1) {
+      window.SetText(kX1D1, "1e10");
+    }
     StartExperiment(fresh, window);
-    EXPECT_EQ(window.messages, std::vector<std::string>{"Введите правильно данные"});
+    EXPECT_EQ(window.messages, std::vector<std::string>{"Введите правильно данные\r\n" + c.second});
     EXPECT_EQ(window.Text(c.field), c.text);
     EXPECT_FALSE(window.timerEnabled);
   }

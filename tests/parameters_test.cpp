@@ -31,6 +31,14 @@ void Write(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int k = 0; k < times; ++k) {
+    all += text;
+  }
+  return all;
+}
+
 std::vector<std::string> Texts(const Window& w) {
   std::vector<std::string> texts;
   for (int n = 1; n <= Window::kTextCount; ++n) {
@@ -151,6 +159,56 @@ TEST_F(Parameters, ABadFileChangesNothingAndSaysWhereAndWhy) {
     EXPECT_EQ(Texts(w_), before);
     EXPECT_FALSE(w_.check1);
     EXPECT_FALSE(w_.option1);
+  }
+}
+
+// A file from another editor or another system: a byte order mark is no part of the first name,
+// and whatever is echoed from the file reads on one line, escaped and cut to forty characters.
+TEST_F(Parameters, WhatAMessageQuotesFromTheFileIsEscapedAndShort) {
+  const fs::path bom = dir_ / "bom.zunk";
+  Write(bom, "\xEF\xBB\xBFm10=2\nVX1=3\n");
+  LoadParameterFile(bom, w_);
+  EXPECT_EQ(w_.Text(kM10), "2");
+  EXPECT_EQ(w_.Text(kVX1), "3");
+
+  const std::string megabyte(1 << 19, '7');
+  const struct {
+    const char* what;
+    std::string text;
+    std::string message;  // after "<file>:"
+  } cases[] = {
+      {"an escape sequence", "m10=\x1B[31m\n",
+       "1: «\\x1B[31m» - не число (m10, число пишется с точкой)"},
+      {"NUL and DEL",
+       std::string("VX1=1\0\x7F"
+                   "2\n",
+                   9),
+       "1: «1\\x00\\x7F2» - не число (VX1, число пишется с точкой)"},
+      {"a carriage return inside", "m10 2\r3\n", "1: нет знака «=» в строке «m10 2\\x0D3»"},
+      {"bytes that are no UTF-8", "m\xFF\xC3(=1\n", "1: неизвестное имя «m\\xFF\\xC3(»"},
+      {"an overlong slash and a surrogate", "\xC0\xAF\xED\xA0\x80=1\n",
+       "1: неизвестное имя «\\xC0\\xAF\\xED\\xA0\\x80»"},
+      {"a backslash", "a\\x41=1\n", "1: неизвестное имя «a\\\\x41»"},
+      {"marks that turn the text", "\xE2\x80\xAEm10\xE2\x80\xA8=1\n",
+       "1: неизвестное имя «\\u202Em10\\u2028»"},
+      {"Cyrillic as it is", "масса=1\n", "1: неизвестное имя «масса»"},
+      {"a byte order mark further on", "m10=1\n\xEF\xBB\xBFm20=1\n",
+       "2: неизвестное имя «\\uFEFFm20»"},
+      {"a value of half a megabyte", "m10=" + megabyte + "x\n",
+       "1: «" + std::string(40, '7') + "…» - не число (m10, число пишется с точкой)"},
+      {"letters are counted, not bytes", "D1=" + Repeated("ж", 41) + "\n",
+       "1: «" + Repeated("ж", 40) + "…» - не число (D1, число пишется с точкой)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir_ / "odd.zunk";
+    Write(file, c.text);
+    try {
+      LoadParameterFile(file, w_);
+      ADD_FAILURE() << "loaded";
+    } catch (const ParameterError& error) {
+      EXPECT_EQ(std::string(error.what()), file.string() + ":" + c.message);
+    }
   }
 }
 

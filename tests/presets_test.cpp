@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -30,9 +33,11 @@ namespace {
 namespace fs = std::filesystem;
 using std::numbers::pi;
 
-constexpr double kCoulomb = 9e9;    // N·m²/C²
-constexpr double kG = 66.7e-12;     // N·m²/kg²
-constexpr double kLight = 2.998e8;  // m/s
+constexpr double kCoulomb = 9e9;                // N·m²/C²
+constexpr double kG = 66.7e-12;                 // N·m²/kg²
+constexpr double kLight = 2.998e8;              // m/s
+constexpr double kPlanck = 6.62607015e-34;      // J·s
+constexpr double kElectronVolt = 1.602177e-19;  // J
 
 TEST(Presets, AreNamedAndTheirTextsParse) {
   ASSERT_GE(Presets().size(), 8u);
@@ -336,6 +341,14 @@ void SoftOutcome(const Trial& run) {
   const double tolerance = zeta * omega * run.e.dt * restitution * v0;
   EXPECT_NEAR(run.end().b1.vx, v0 * (1 - restitution) / 2, tolerance);
   EXPECT_NEAR(run.end().b2.vx, v0 * (1 + restitution) / 2, tolerance);
+  // They part still pressed by δ* = −c·δ'/k: the energy ½·k·δ*² of the springs goes nowhere the
+  // balance counts, while Ej keeps adding the damping over the rest of the overlap, δ*/v a time,
+  // at 2·Kj·(v/2)² = k·δ*·v: the balance ends at +½·k·δ*². The parting and the end of the
+  // overlap each fall inside a step, which moves either sum by up to one step's damping,
+  // Kj·v²/2·dt.
+  const double parted = restitution * v0;
+  const double squeeze = c * parted / k;
+  EXPECT_NEAR(run.Balance(), k * squeeze * squeeze / 2, run.e.Kj1 * parted * parted * run.e.dt);
 }
 
 void SpringsOutcome(const Trial& run) {
@@ -393,6 +406,10 @@ void ProtonsOutcome(const Trial& run) {
   ASSERT_EQ(r0.y, 0);
   const double energy = mu * r0.v() * r0.v() / 2 + kappa / r0.r();
   const double rMin = kappa / energy;
+  // The classical orbit is that of protons only where the Sommerfeld parameter η = κ/(ħ·v) is
+  // large, the wavelength of the relative motion well within rMin (rMin = 2·η·ƛ): near η = 1
+  // they would tunnel rather than turn.
+  EXPECT_GT(kappa / (kPlanck / (2 * pi) * r0.v()), 10);
   // The parabola through three steps around the turning point misses it by the fourth-order
   // term, of order (v·dt/rMin)⁴ ≈ 5e-12 of rMin.
   EXPECT_NEAR(run.ClosestApproach(), rMin, 1e-9 * rMin);
@@ -402,6 +419,22 @@ void ProtonsOutcome(const Trial& run) {
   const Relative r1 = Rel(run.end());
   EXPECT_GT(r1.vx, 0);
   EXPECT_NEAR(r1.v(), std::sqrt(2 * (energy - kappa / r1.r()) / mu), 1e-10 * r0.v());
+}
+
+// The time at which the line of centres has turned a full turn, interpolated between steps [s].
+double Revolution(const Trial& r) {
+  double turned = 0;
+  State last = r.start;
+  for (const State& s : r.history) {
+    const Relative p = Rel(last), q = Rel(s);
+    const double step = std::atan2(p.x * q.y - p.y * q.x, p.x * q.x + p.y * q.y);
+    if (turned + step >= 2 * pi) {
+      return last.t + (s.t - last.t) * (2 * pi - turned) / step;
+    }
+    turned += step;
+    last = s;
+  }
+  return -1;
 }
 
 void MoonOutcome(const Trial& run) {
@@ -415,20 +448,8 @@ void MoonOutcome(const Trial& run) {
   const double ex = r0.vy * h / gm - r0.x / r0.r(), ey = -r0.vx * h / gm - r0.y / r0.r();
   const double eccentricity = std::hypot(ex, ey);
   ASSERT_LT(eccentricity, 1e-4);
-  // The period: the time at which the line from the Earth to the Moon has turned a full turn,
-  // interpolated between steps.
-  double turned = 0, measured = -1;
-  State last = run.start;
-  for (const State& s : run.history) {
-    const Relative p = Rel(last), q = Rel(s);
-    const double step = std::atan2(p.x * q.y - p.y * q.x, p.x * q.x + p.y * q.y);
-    if (turned + step >= 2 * pi) {
-      measured = last.t + (s.t - last.t) * (2 * pi - turned) / step;
-      break;
-    }
-    turned += step;
-    last = s;
-  }
+  // The period: the time at which the line from the Earth to the Moon has turned a full turn.
+  const double measured = Revolution(run);
   // The line turns evenly to within the eccentricity, so the interpolation errs by less than
   // e·dt; the fourth-order step loses (ω·dt)⁵/120 of a radian a step, far below (ω·dt)⁴ of the
   // period over the orbit.
@@ -485,6 +506,148 @@ const Case kCases[] = {
      [](const Trial& r) { return (2 + LorentzGain(r)) * LorentzLag(r) * r.E0(); }},
 };
 
+// A number that a description quotes, and the quantity it states, in the unit of the text: from
+// the run, or from the physics of its start where the run does not measure it (the outcomes above
+// hold the run to the physics). The digits quoted give the rounding: "0,4" is within 0,05. A
+// formula's numbers state no quantity: its value is null.
+struct Quote {
+  const char* id;
+  const char* text;  // as the description has it; its first number is the one checked
+  double (*value)(const Trial&);
+};
+
+double Contact(const Trial& r) {
+  return r.Release() - r.Touch();
+}
+// The deflection of the relative velocity over the run [°].
+double Deflection(const Trial& r) {
+  const Relative r0 = Rel(r.start), r1 = Rel(r.end());
+  return AngleBetween(r0.vx, r0.vy, r1.vx, r1.vy) * 180 / pi;
+}
+// The impact parameter of the start [m].
+double ImpactParameter(const Trial& r) {
+  const Relative r0 = Rel(r.start);
+  return std::fabs(r0.x * r0.vy - r0.y * r0.vx) / r0.v();
+}
+const Quote kQuotes[] = {
+    {"billiard-head-on", "со скоростью 2 м/с налетает",
+     [](const Trial& r) { return r.start.b1.vx; }},
+    {"billiard-head-on", "за 0,4 мс", [](const Trial& r) { return Contact(r) * 1e3; }},
+    {"billiard-head-on", "уходит со скоростью 2 м/с", [](const Trial& r) { return r.end().b2.vx; }},
+    {"oblique-friction", "со скоростью 5 м/с", [](const Trial& r) { return r.start.b1.vx; }},
+    {"oblique-friction", "углом 53°",
+     [](const Trial& r) { return std::asin(ImpactParameter(r) / r.e.LR0) * 180 / pi; }},
+    {"oblique-friction", "Ks = 0,1", [](const Trial& r) { return double(r.e.Ks); }},
+    {"oblique-friction", "w = 5·Ks·vn/(2R)", nullptr},
+    {"oblique-friction", "= 1,5 рад/с", [](const Trial& r) { return std::fabs(r.end().b1.w); }},
+    {"soft-viscous", "со скоростью 2 м/с бьёт", [](const Trial& r) { return r.start.b1.vx; }},
+    {"soft-viscous", "со скоростью 0,9 м/с", [](const Trial& r) { return Rel(r.end()).vx; }},
+    {"soft-viscous", "вместо 2 м/с", [](const Trial& r) { return -Rel(r.start).vx; }},
+    {"soft-viscous", "около 0,45",
+     [](const Trial& r) { return -Rel(r.end()).vx / Rel(r.start).vx; }},
+    {"soft-viscous", "VX1 = 0,55 м/с", [](const Trial& r) { return r.end().b1.vx; }},
+    {"soft-viscous", "VX2 = 1,45 м/с", [](const Trial& r) { return r.end().b2.vx; }},
+    {"soft-viscous", "а 0,073 Дж", [](const Trial& r) { return r.Balance(); }},
+    {"soft-viscous", "3,6 % от E0", [](const Trial& r) { return r.Balance() / r.E0() * 100; }},
+    {"springs-contact-time", "= 0,073 с", Contact},
+    {"springs-contact-time", "−0,6 и", [](const Trial& r) { return r.end().b1.vx; }},
+    {"springs-contact-time", "и 0,4 м/с", [](const Trial& r) { return r.end().b2.vx; }},
+    {"alpha-gold", "энергией 5 МэВ", [](const Trial& r) { return r.E0() / kElectronVolt / 1e6; }},
+    {"alpha-gold", "расстоянии 20 фм", [](const Trial& r) { return ImpactParameter(r) * 1e15; }},
+    {"alpha-gold", "(b = 6·D1)", [](const Trial& r) { return ImpactParameter(r) / r.e.D1; }},
+    {"alpha-gold", "около 97°", Deflection},
+    {"alpha-gold", "tg(θ/2) = k·q1·q2/(μ·v²·b)", nullptr},
+    {"protons-head-on", "около 52 эВ", [](const Trial& r) { return r.E0() / 2 / kElectronVolt; }},
+    {"protons-head-on", "(100 км/с)", [](const Trial& r) { return r.start.b1.vx / 1e3; }},
+    {"protons-head-on", "расстоянии 13 пм",
+     [](const Trial& r) { return r.ClosestApproach() * 1e12; }},
+    // Of the relative motion, h/(μ·v): the wavelength whose ratio to the distance decides.
+    {"protons-head-on", "протонов, 4 пм",
+     [](const Trial& r) { return kPlanck / (r.Reduced() * Rel(r.start).v()) * 1e12; }},
+    {"planets-flyby", "скоростью 5,2 км/с", [](const Trial& r) { return Rel(r.start).v() / 1e3; }},
+    {"planets-flyby", "до 2,3 диаметра",
+     [](const Trial& r) { return r.ClosestApproach() / r.e.D1; }},
+    {"planets-flyby", "на 61°", Deflection},
+    {"moon-orbit", "384 400 км", [](const Trial& r) { return Rel(r.start).r() / 1e3; }},
+    {"moon-orbit", "27,3 суток", [](const Trial& r) { return Revolution(r) / 86400; }},
+    {"moon-orbit", "2π·√(r³/(G·(m1 + m2)))", nullptr},
+    {"relativistic-impact", "0,9·c", [](const Trial& r) { return r.start.b1.vx / kLight; }},
+    {"relativistic-impact", "m0/√(1 − v²/c²)", nullptr},
+    // The mass at 0.9·c, which ball 1 has at the start; the outcome holds ball 2 to it at the end.
+    {"relativistic-impact", "2,29·m0", [](const Trial& r) { return r.start.b1.m / r.e.m10; }},
+};
+
+// The first number of a text from `from` on, as a description writes it (a decimal comma, groups
+// of three digits apart, a minus sign), with half a unit of its last digit and where it stands
+// [bytes]. A digit after a letter or a digit is part of a name (m0, q1, D1).
+struct Number {
+  double value, half;
+  std::size_t begin, end;
+};
+bool Digit(const std::string& text, std::size_t k) {
+  return k < text.size() && text[k] >= '0' && text[k] <= '9';
+}
+std::optional<Number> NumberFrom(const std::string& text, std::size_t from) {
+  const std::string minus = "−";
+  std::size_t k = from;
+  while (
+      k < text.size() &&
+      !(Digit(text, k) && (k == 0 || std::isalnum(static_cast<unsigned char>(text[k - 1])) == 0))) {
+    ++k;
+  }
+  if (k == text.size()) {
+    return std::nullopt;
+  }
+  const bool negative =
+      k >= minus.size() && text.compare(k - minus.size(), minus.size(), minus) == 0;
+  Number n{0, 0.5, negative ? k - minus.size() : k, k};
+  std::string digits;
+  int decimals = -1;
+  while (true) {
+    if (Digit(text, k)) {
+      digits += text[k++];
+      decimals += decimals >= 0 ? 1 : 0;
+    } else if (k < text.size() && text[k] == ',' && decimals < 0 && Digit(text, k + 1)) {
+      digits += '.';
+      decimals = 0;
+      ++k;
+    } else if (k < text.size() && text[k] == ' ' && decimals < 0 && Digit(text, k + 1) &&
+               Digit(text, k + 3) && !Digit(text, k + 4)) {
+      ++k;  // 384 400
+    } else {
+      break;
+    }
+  }
+  n.end = k;
+  n.value = std::stod(digits) * (negative ? -1 : 1);
+  n.half = 0.5 * std::pow(10.0, -std::max(decimals, 0));
+  return n;
+}
+
+TEST(Presets, EveryNumberADescriptionQuotesIsInTheTableOfQuotes) {
+  for (const Preset& p : Presets()) {
+    SCOPED_TRACE(p.id);
+    const std::string description = p.description;
+    std::vector<bool> quoted(description.size(), false);
+    for (const Quote& q : kQuotes) {
+      if (p.id != std::string(q.id)) {
+        continue;
+      }
+      const std::size_t at = description.find(q.text);
+      if (at == std::string::npos) {
+        ADD_FAILURE() << "not in the description: " << q.text;
+        continue;
+      }
+      std::fill_n(quoted.begin() + static_cast<std::ptrdiff_t>(at), std::strlen(q.text), true);
+    }
+    for (std::optional<Number> n = NumberFrom(description, 0); n;
+         n = NumberFrom(description, n->end)) {
+      EXPECT_TRUE(quoted[n->begin])
+          << "unchecked: " << description.substr(n->begin, n->end - n->begin);
+    }
+  }
+}
+
 TEST(Presets, EachHasItsCase) {
   ASSERT_EQ(std::size(kCases), Presets().size());
   for (const Case& c : kCases) {
@@ -535,6 +698,15 @@ TEST_P(PresetRun, RunsItsStepsAndReachesItsOutcome) {
   }
 
   c.outcome(run);
+
+  // The numbers that its description quotes, to their last digit.
+  for (const Quote& q : kQuotes) {
+    if (q.value != nullptr && q.id == std::string(c.id)) {
+      const std::optional<Number> n = NumberFrom(q.text, 0);
+      ASSERT_TRUE(n.has_value()) << q.text;
+      EXPECT_NEAR(q.value(run), n->value, n->half * (1 + 1e-9)) << q.text;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ready, PresetRun, ::testing::ValuesIn(kCases),

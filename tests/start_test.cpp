@@ -17,7 +17,9 @@
 namespace zunk {
 namespace {
 
+// A panel that Start cannot use as a whole, and a field that it cannot read.
 const std::vector<std::string> kInputError{"Введите правильно данные"};
+const std::vector<std::string> kLetterInD2{"Введите правильно данные\r\nD2: число, например 1.5"};
 const std::vector<std::string> kBufferError{
     "       Переполнение массива графики\r\n"
     "        уменьшите время до удара или\r\n"
@@ -325,7 +327,7 @@ TEST(StartFailure, EndsWithTheRegionsMessage) {
          w.SetText(27, "9");
        },
        &kInputError},
-      {"a letter", [](HeadlessWindow& w) { w.SetText(13, "x"); }, &kInputError},
+      {"a letter", [](HeadlessWindow& w) { w.SetText(13, "x"); }, &kLetterInD2},
       {"negative T0", [](HeadlessWindow& w) { w.SetText(16, "-1"); }, &kBufferError},
       {"equal start centres",
        [](HeadlessWindow& w) {
@@ -376,8 +378,10 @@ TEST(StartFailure, GridsAreDrawnBetweenTheReadGroups) {
   struct Case {
     int failingField;
     bool fieldGrid, graphGrid;
+    const char* label;
   };
-  const Case cases[] = {{10, false, false}, {54, true, false}, {11, true, true}};
+  const Case cases[] = {
+      {10, false, false, "Y1/D1"}, {54, true, false, "шаг, с"}, {11, true, true, "m20"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failingField);
     Experiment fresh;
@@ -385,7 +389,9 @@ TEST(StartFailure, GridsAreDrawnBetweenTheReadGroups) {
     LoadForm(fresh, window);
     window.SetText(c.failingField, "x");
     StartExperiment(fresh, window);
-    EXPECT_EQ(window.messages, kInputError);
+    EXPECT_EQ(window.messages,
+              std::vector<std::string>{"Введите правильно данные\r\n" + std::string(c.label) +
+                                       ": число, например 1.5"});
     EXPECT_EQ(!Blank(window.picture1), c.fieldGrid);
     EXPECT_EQ(!Blank(window.picture2), c.graphGrid);
   }

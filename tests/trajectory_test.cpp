@@ -209,7 +209,7 @@ TEST(ShowBalls, ABadPanelStillShowsWhatTheRecordHolds) {
   w.SetText(kM10, "abc");
   ShowBalls(e, w);
   ASSERT_EQ(w.messages.size(), 1u);
-  EXPECT_EQ(w.messages[0], kInputErrorMessage);
+  EXPECT_EQ(w.messages[0], std::string(kInputErrorMessage) + "\r\nm10: число, например 1.5");
   EXPECT_EQ(e.fullStart, 0);
   // Nothing set the scales: everything lands on the origin, in pixels, the line of centres last.
   EXPECT_EQ(w.picture1.Pixel(0, 0), kGridColour);
