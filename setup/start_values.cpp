@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "core/constants.h"
 #include "core/fields.h"
+#include "core/lorentz.h"
 #include "core/numtext.h"
 
 namespace zunk {
@@ -45,6 +47,31 @@ void InertiaEnergyMomentum(Experiment& e, Window& w) {
   const double py = e.m1 * e.VY1 + e.m2 * e.VY2;
   e.KD0 = std::sqrt(px * px + py * py);
   w.SetText(kShownKD0, RealText(e.KD0));
+}
+
+namespace {
+
+double MassInUse(double restMass, double speed, double lightSpeed, AtLightSpeed atLightSpeed) {
+  if (atLightSpeed == AtLightSpeed::kRestMass && !(LorentzFactor(speed, lightSpeed) > 0)) {
+    return restMass;
+  }
+  return LorentzMass(restMass, speed, lightSpeed);
+}
+
+}  // namespace
+
+void StartValues(Experiment& e, Window& w, AtLightSpeed atLightSpeed) {
+  ContactGeometry(e);
+  e.m1 = e.m10;
+  e.m2 = e.m20;
+  if (w.Check1()) {
+    e.m1 = MassInUse(e.m10, e.V1, e.Vsv, atLightSpeed);
+    e.m2 = MassInUse(e.m20, e.V2, e.Vsv, atLightSpeed);
+  }
+  InertiaEnergyMomentum(e, w);
+  e.dX = e.X2 - e.X1;
+  e.dY = e.Y2 - e.Y1;
+  e.Alfa = kPi / 2;
 }
 
 }  // namespace zunk
