@@ -29,6 +29,9 @@ void ClearAccounts(Experiment& e) {
   e.Fq0 = 0;
 }
 
+namespace {
+
+// LR0, LRc, R10, R20 of the undeformed balls.
 void ContactGeometry(Experiment& e) {
   e.LR0 = (e.D1 + e.D2) / 2;
   e.LRc = e.LR0;
@@ -36,6 +39,7 @@ void ContactGeometry(Experiment& e) {
   e.R20 = e.D2 / 2;
 }
 
+// Shows m1 and m2; then J1, J2, E0 (shown) and KD0 (shown) of the masses in use.
 void InertiaEnergyMomentum(Experiment& e, Window& w) {
   w.SetText(kShownM1, RealText(e.m1));
   w.SetText(kShownM2, RealText(e.m2));
@@ -49,8 +53,7 @@ void InertiaEnergyMomentum(Experiment& e, Window& w) {
   w.SetText(kShownKD0, RealText(e.KD0));
 }
 
-namespace {
-
+// The Lorentz mass of a ball; by the policy, its rest mass where the factor leaves none.
 double MassInUse(double restMass, double speed, double lightSpeed, AtLightSpeed atLightSpeed) {
   if (atLightSpeed == AtLightSpeed::kRestMass && !(LorentzFactor(speed, lightSpeed) > 0)) {
     return restMass;
