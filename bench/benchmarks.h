@@ -9,7 +9,8 @@ void RegisterStepBenchmarks();
 void RegisterOutputBenchmarks();
 
 // Runs the default experiment 700 steps with each way of stepping and compares the positions;
-// prints the largest deviation. False when they differ by more than 1e-12 relative.
+// prints the largest deviation. False when the floor differs at all, or Boost.Odeint by more than
+// 1e-12 relative.
 bool VariantsAgree();
 
 }  // namespace zunk::bench

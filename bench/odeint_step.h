@@ -10,16 +10,18 @@ namespace zunk::bench {
 
 class OdeintStep {
  public:
-  void operator()(PlainExperiment& p, bool lorentz) {
+  [[gnu::flatten]] void operator()(PlainExperiment& p, bool lorentz) {
     stepper_.do_step(
         [&p](const State& y, State& dydt, double t) {
           p.Tc = t;
-          PlainDiffur(p, y, dydt);
+          const Shifted<const State> state{y};
+          const Shifted<State> rate{dydt};
+          Diffur1(p, state, rate);
         },
-        p.y, p.T, p.dt);
-    PlainCopyBack(p, p.y);
-    PlainContactFriction(p);
-    PlainMassesAndEnergy(p, lorentz);
+        p.y.entries, p.T, p.dt);
+    CopyBack(p);
+    ContactFriction(p);
+    MassesAndEnergy(p, lorentz);
   }
 
  private:

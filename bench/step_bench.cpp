@@ -17,7 +17,9 @@ namespace zunk::bench {
 namespace {
 
 constexpr int kVerifiedSteps = 700;
-constexpr double kAgreement = 1e-12;
+// The floor runs the program's own formulas and must agree exactly; Boost.Odeint forms the stage
+// states and times in its own order.
+constexpr double kOdeintAgreement = 1e-12;
 
 // A record that has just taken a step must have been in the regime the benchmark names.
 bool InRegime(double LR, double LR0, Regime regime) {
@@ -121,10 +123,10 @@ bool VariantsAgree() {
   std::printf(
       "Verification: %d steps of the default experiment (%d in contact), positions X1 %.17g "
       "X2 %.17g Y1 %.17g Y2 %.17g;\n  largest relative deviation of limit %.3g, of odeint %.3g "
-      "(allowed %.0e)\n",
+      "(allowed 0 and %.0e)\n",
       kVerifiedSteps, contactSteps, checked.X1, checked.X2, checked.Y1, checked.Y2, toLimit,
-      toOdeint, kAgreement);
-  return contactSteps > 0 && toLimit <= kAgreement && toOdeint <= kAgreement;
+      toOdeint, kOdeintAgreement);
+  return contactSteps > 0 && toLimit == 0 && toOdeint <= kOdeintAgreement;
 }
 
 }  // namespace zunk::bench

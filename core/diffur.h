@@ -7,28 +7,31 @@
 #include <cmath>
 
 #include "core/checked.h"
+#include "core/constants.h"
 #include "core/experiment.h"
 
 namespace zunk {
 
-// The named copies of the positions and velocities.
-template <typename Record>
-void CopyPositionsAndVelocities(Record& e) {
-  e.X1 = e.y[sv::kX1];
-  e.X2 = e.y[sv::kX2];
-  e.Y1 = e.y[sv::kY1];
-  e.Y2 = e.y[sv::kY2];
-  e.VX1 = e.y[sv::kVX1];
-  e.VX2 = e.y[sv::kVX2];
-  e.VY1 = e.y[sv::kVY1];
-  e.VY2 = e.y[sv::kVY2];
+// The named copies of the positions and velocities in the state y.
+template <typename Record, typename State>
+void CopyPositionsAndVelocities(Record& e, const State& y) {
+  e.X1 = y[sv::kX1];
+  e.X2 = y[sv::kX2];
+  e.Y1 = y[sv::kY1];
+  e.Y2 = y[sv::kY2];
+  e.VX1 = y[sv::kVX1];
+  e.VX2 = y[sv::kVX2];
+  e.VY1 = y[sv::kVY1];
+  e.VY2 = y[sv::kVY2];
 }
 
-// For the state in y and the evaluation time Tc: the named copies, the geometry of the pair,
-// gravity, the Coulomb force, the shared contact deformation and force, and dydt.
-template <typename Record>
-void Diffur1(Record& e) {
-  CopyPositionsAndVelocities(e);
+// For the state y and the evaluation time Tc: the named copies, the geometry of the pair,
+// gravity, the Coulomb force, the shared contact deformation and force, and the derivative dydt.
+// The state and its derivative are parameters, as an ODE library hands them to its right-hand
+// side; the program's own step passes the record's y and dydt.
+template <typename Record, typename State, typename Rate>
+void Diffur1(Record& e, const State& y, Rate& dydt) {
+  CopyPositionsAndVelocities(e, y);
 
   e.dX = e.X2 - e.X1;
   e.dY = e.Y2 - e.Y1;
@@ -36,7 +39,7 @@ void Diffur1(Record& e) {
 
   e.Fcj = 0;
   e.Fm = e.m1 * e.m2 * e.G / e.LR / e.LR;
-  e.Fq = 9e9 * e.q1 * e.q2 / e.LR / e.LR;
+  e.Fq = kCoulomb * e.q1 * e.q2 / e.LR / e.LR;
 
   // On one vertical line the angle of the line of centres is undefined: the last one stays. A
   // nearly vertical line gets a floor under dX so that dY/dX stays representable.
@@ -49,14 +52,15 @@ void Diffur1(Record& e) {
 
   if (e.LR <= e.LR0) {
     // The approach since the last contact step is shared so that both balls press with the same
-    // force; without a new approach the old shares stand.
+    // force C·DRp + Ce·dDR, the rate taken over a whole step (StepStiffness, core/runge_kutta.h);
+    // without a new approach the old shares stand.
     if (e.LR != e.LRc) {
       e.Kd1 = ((e.LRc - e.LR) * e.Ce2 + e.C2 * e.DR2p - e.C1 * e.DR1p) / (e.LRc - e.LR) /
               (e.Ce1 + e.Ce2);
       e.Kd2 = 1 - e.Kd1;
     }
-    // The first evaluation of a step (Tc = T) has no elapsed time to take a rate over: it works
-    // with the deformations the previous step left.
+    // The first evaluation of a step (Tc = T, the later ones at least dt/2 on) has no elapsed
+    // time to take a rate over: it works with the deformations the previous step left.
     if (e.Tc >= e.T + 0.1 * e.dt) {
       e.dDR1 = (e.LRc - e.LR) * e.Kd1;
       e.dDR2 = (e.LRc - e.LR) * e.Kd2;
@@ -87,18 +91,24 @@ void Diffur1(Record& e) {
     e.Fy = -e.Fy;
   }
 
-  e.dydt[sv::kX1] = e.y[sv::kVX1];
-  e.dydt[sv::kX2] = e.y[sv::kVX2];
-  e.dydt[sv::kY1] = e.y[sv::kVY1];
-  e.dydt[sv::kY2] = e.y[sv::kVY2];
-  e.dydt[sv::kPhi1] = e.y[sv::kW1];
-  e.dydt[sv::kPhi2] = e.y[sv::kW2];
-  e.dydt[sv::kVX1] = (e.Fsx - e.Fx) / e.m1;
-  e.dydt[sv::kVX2] = (e.Fx - e.Fsx) / e.m2;
-  e.dydt[sv::kVY1] = (e.Fsy - e.Fy) / e.m1;
-  e.dydt[sv::kVY2] = (e.Fy - e.Fsy) / e.m2;
-  e.dydt[sv::kW1] = e.Fs * e.sgnW * e.R1 / e.J1;
-  e.dydt[sv::kW2] = e.Fs * e.sgnW * e.R2 / e.J2;
+  dydt[sv::kX1] = y[sv::kVX1];
+  dydt[sv::kX2] = y[sv::kVX2];
+  dydt[sv::kY1] = y[sv::kVY1];
+  dydt[sv::kY2] = y[sv::kVY2];
+  dydt[sv::kPhi1] = y[sv::kW1];
+  dydt[sv::kPhi2] = y[sv::kW2];
+  dydt[sv::kVX1] = (e.Fsx - e.Fx) / e.m1;
+  dydt[sv::kVX2] = (e.Fx - e.Fsx) / e.m2;
+  dydt[sv::kVY1] = (e.Fsy - e.Fy) / e.m1;
+  dydt[sv::kVY2] = (e.Fy - e.Fsy) / e.m2;
+  dydt[sv::kW1] = e.Fs * e.sgnW * e.R1 / e.J1;
+  dydt[sv::kW2] = e.Fs * e.sgnW * e.R2 / e.J2;
+}
+
+// Diffur1 for the record's own state vector y, into its dydt.
+template <typename Record>
+void Diffur1(Record& e) {
+  Diffur1(e, e.y, e.dydt);
 }
 
 }  // namespace zunk

@@ -166,7 +166,4 @@ struct Experiment {
   Array46 k1, k2, k3, k4;  // increments dt·dydt of the four evaluations
 };
 
-// π as the program takes it wherever radians become degrees.
-inline constexpr double kPi = 3.14159;
-
 }  // namespace zunk

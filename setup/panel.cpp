@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/constants.h"
 #include "core/numtext.h"
 
 namespace zunk {
@@ -91,8 +92,8 @@ void LoadForm(Experiment& e, Window& w) {
   w.Picture2().Clear();
   e.interval = 1;
   e.fullStart = 1;
-  e.G = std::pow(10.0, -12) * 66.7;
-  e.Vsv = std::pow(10.0, 8) * 2.998;
+  e.G = kGravitation;
+  e.Vsv = kLightSpeed;
 }
 
 void ReadExponents(Experiment& e, const Window& w) {

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "core/fields.h"
-#include "core/lorentz.h"
 #include "core/numtext.h"
 #include "setup/start_values.h"
 
@@ -65,29 +64,6 @@ void RestartCounters(Experiment& e) {
   e.iTrack = 0;
 }
 
-// The Lorentz mass of a ball, or its rest mass at or beyond the speed of light, where the mass
-// has no value: the next step meets the same speed and stops the run with its own message.
-double MassInUse(double restMass, double speed, double lightSpeed) {
-  if (!(LorentzFactor(speed, lightSpeed) > 0)) {
-    return restMass;
-  }
-  return LorentzMass(restMass, speed, lightSpeed);
-}
-
-void StartValues(Experiment& e, Window& w) {
-  ContactGeometry(e);
-  e.m1 = e.m10;
-  e.m2 = e.m20;
-  if (w.Check1()) {
-    e.m1 = MassInUse(e.m10, e.V1, e.Vsv);
-    e.m2 = MassInUse(e.m20, e.V2, e.Vsv);
-  }
-  InertiaEnergyMomentum(e, w);
-  e.dX = e.X2 - e.X1;
-  e.dY = e.Y2 - e.Y1;
-  e.Alfa = kPi / 2;
-}
-
 }  // namespace
 
 void ReverseExperiment(Experiment& e, Window& w) {
@@ -95,7 +71,7 @@ void ReverseExperiment(Experiment& e, Window& w) {
   RestartCounters(e);
   ClearAccounts(e);  // the spins live on, negated, in y[sv::kW1] and y[sv::kW2]
   try {
-    StartValues(e, w);
+    StartValues(e, w, AtLightSpeed::kRestMass);
   } catch (const std::exception&) {
     // Only extreme values get here, such as diameters, masses or speeds that a failed Start left
     // in the record and whose sums and products leave the range of a double. Reverse must not end

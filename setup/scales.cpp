@@ -8,6 +8,7 @@
 
 #include "core/fields.h"
 #include "core/numtext.h"
+#include "core/runge_kutta.h"
 
 namespace zunk {
 
@@ -68,7 +69,7 @@ void TrajectoryBufferSize(Experiment& e) {
   // more than the 16-bit trail counter iTrack can reach, so that a long experiment gets the
   // buffer message like any other instead of failing as the counter overflows.
   const Int16 margin = 2 * e.NPic;
-  const std::int32_t points = RoundToInt<std::int32_t>(4 * e.T0 / e.dt / e.NPic + margin);
+  const std::int32_t points = RoundToInt<std::int32_t>(StepsIn(4 * e.T0, e.dt) / e.NPic + margin);
   e.iTrackMax = std::min<std::int32_t>(points, std::numeric_limits<std::int16_t>::max());
 }
 

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <exception>
 
+#include "core/constants.h"
 #include "core/fields.h"
-#include "core/lorentz.h"
 #include "core/numtext.h"
+#include "core/runge_kutta.h"
 #include "setup/panel.h"
 #include "setup/scales.h"
 #include "setup/start_values.h"
@@ -55,24 +56,11 @@ void ResetAccounts(Experiment& e) {
   ClearAccounts(e);
 }
 
-void InitialValues(Experiment& e, Window& w) {
-  ContactGeometry(e);
-  e.m1 = e.m10;
-  e.m2 = e.m20;
-  if (w.Check1()) {
-    e.m1 = LorentzMass(e.m10, e.V1, e.Vsv);
-    e.m2 = LorentzMass(e.m20, e.V2, e.Vsv);
-  }
-  InertiaEnergyMomentum(e, w);
-}
-
-// Angles of the entered placement. An angle whose direction is undefined (coincident x of the
-// centres, no X velocity) is not computed and keeps what it held; it is shown as it stands, so the
-// field and its display never disagree, and the first readout of the run replaces both.
+// Angles of the entered placement, after StartValues. An angle whose direction is undefined
+// (coincident x of the centres, no X velocity) is not computed and keeps what it held; it is shown
+// as it stands, so the field and its display never disagree, and the first readout of the run
+// replaces both.
 void InitialAngles(Experiment& e, Window& w) {
-  e.dX = e.X2 - e.X1;
-  e.dY = e.Y2 - e.Y1;
-  e.Alfa = kPi / 2;
   if (e.dX != 0.0) {
     e.Alfa = std::atan(std::fabs(e.dY / e.dX));
     e.Alfa12 = TruncatedDegrees(e.Alfa);
@@ -105,15 +93,15 @@ void ReadAndScale(Experiment& e, Window& w) {
   }
   CoordinateAndTimeScales(e, w);
   ResetAccounts(e);
-  InitialValues(e, w);
+  StartValues(e, w, AtLightSpeed::kFail);
   InitialAngles(e, w);
   TrajectoryBufferSize(e);
 }
 
 // The start of the motion itself, which the show-only pass leaves out.
 void PrepareMotion(Experiment& e, Window& w) {
-  e.Ce1 = e.Kj1 / e.dt + e.C1;
-  e.Ce2 = e.Kj2 / e.dt + e.C2;
+  e.Ce1 = StepStiffness(e.Kj1, e.C1, e.dt);
+  e.Ce2 = StepStiffness(e.Kj2, e.C2, e.dt);
   if (!w.Option1()) {
     // The panel gives the places of the contact; the motion starts T0 earlier.
     e.X1 = e.X1 - e.T0 * e.VX1;
@@ -124,7 +112,7 @@ void PrepareMotion(Experiment& e, Window& w) {
   e.dX = e.X2 - e.X1;
   e.dY = e.Y2 - e.Y1;
   e.LRp = std::sqrt(e.dX * e.dX + e.dY * e.dY);
-  e.Fq0 = 9e9 * e.q1 * e.q2 / e.LRp / e.LRp;
+  e.Fq0 = kCoulomb * e.q1 * e.q2 / e.LRp / e.LRp;
 
   e.TrX1[e.iTrack] = e.X1 * e.KMx;
   e.TrX2[e.iTrack] = e.X2 * e.KMx;

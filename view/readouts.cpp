@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/checked.h"
+#include "core/constants.h"
 #include "core/numtext.h"
 #include "view/quantities.h"
 
