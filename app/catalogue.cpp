@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "core/fields.h"
 #include "core/window.h"
+#include "view/fields.h"
 
 namespace zunk {
 

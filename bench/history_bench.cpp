@@ -6,7 +6,7 @@
 #include <span>
 
 #include "bench/default_run.h"
-#include "core/files.h"
+#include "files/files.h"
 #include "run/dostep.h"
 #include "run/history.h"
 

@@ -3,7 +3,7 @@
 // every message box must be one of the program's own, shown where it may be shown.
 //
 // The input: one byte of flags, then lines "NAME=TEXT" that type TEXT into the input field NAME
-// (m10, q_exp, X1/D1, dt, NPic, … as in core/fields.h) before Start, and lines "@NAME=TEXT" that
+// (m10, q_exp, X1/D1, dt, NPic, … as in view/fields.h) before Start, and lines "@NAME=TEXT" that
 // type it into the scale field NAME (Mx, MF, MFq, Mt, Mv) before tick 20. Other lines are ignored.
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/experiment.h"
-#include "core/fields.h"
 #include "core/numtext.h"
 #include "run/dostep.h"
 #include "run/show_balls.h"
@@ -20,6 +19,7 @@
 #include "setup/reverse.h"
 #include "setup/scales.h"
 #include "setup/start.h"
+#include "view/fields.h"
 #include "view/headless_window.h"
 
 namespace {

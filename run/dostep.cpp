@@ -7,10 +7,10 @@
 
 #include "core/contact.h"
 #include "core/fast_mechanics.h"
-#include "core/fields.h"
-#include "core/files.h"
 #include "core/numtext.h"
 #include "core/runge_kutta.h"
+#include "files/files.h"
+#include "view/fields.h"
 #include "view/graph.h"
 #include "view/readouts.h"
 #include "view/record.h"

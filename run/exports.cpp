@@ -1,6 +1,6 @@
 #include "run/exports.h"
 
-#include "core/files.h"
+#include "files/files.h"
 #include "run/picture_file.h"
 
 namespace zunk {

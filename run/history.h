@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/experiment.h"
-#include "core/files.h"
+#include "files/files.h"
 #include "run/dostep.h"
 #include "view/quantities.h"
 

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "core/files.h"
+#include "files/files.h"
 
 namespace zunk {
 

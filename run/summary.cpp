@@ -3,10 +3,10 @@
 #include <optional>
 #include <utility>
 
-#include "core/fields.h"
 #include "core/numtext.h"
 #include "run/history.h"
 #include "setup/parameters.h"
+#include "view/fields.h"
 
 namespace zunk {
 

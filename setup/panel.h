@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/experiment.h"
-#include "core/fields.h"
 #include "core/window.h"
+#include "view/fields.h"
 
 namespace zunk {
 

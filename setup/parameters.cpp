@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "core/files.h"
 #include "core/numtext.h"
+#include "files/files.h"
 
 namespace zunk {
 

@@ -2,7 +2,7 @@
 // experiments alike.
 //
 // A parameter text is UTF-8, one `name=value` a line; `#` starts a comment line and blank lines
-// are ignored. The names are those of the inputs in core/fields.h (m10, q_exp, X1/D1, dt, NPic,
+// are ignored. The names are those of the inputs in view/fields.h (m10, q_exp, X1/D1, dt, NPic,
 // MF, …) and Lorentz (1 or 0: Check1), Record (1 or 0: Check2) and Placement (start: Option1,
 // contact: Option2). Numbers are written with a decimal point whatever the locale; applied, each
 // goes into its field in the current locale's form.
@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/fields.h"
 #include "core/window.h"
+#include "view/fields.h"
 
 namespace zunk {
 

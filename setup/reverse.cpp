@@ -4,9 +4,9 @@
 #include <exception>
 #include <limits>
 
-#include "core/fields.h"
 #include "core/numtext.h"
 #include "setup/start_values.h"
+#include "view/fields.h"
 
 namespace zunk {
 

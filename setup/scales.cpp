@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <limits>
 
-#include "core/fields.h"
 #include "core/numtext.h"
 #include "core/runge_kutta.h"
+#include "view/fields.h"
 
 namespace zunk {
 

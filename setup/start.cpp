@@ -4,12 +4,12 @@
 #include <exception>
 
 #include "core/constants.h"
-#include "core/fields.h"
 #include "core/numtext.h"
 #include "core/runge_kutta.h"
 #include "setup/panel.h"
 #include "setup/scales.h"
 #include "setup/start_values.h"
+#include "view/fields.h"
 #include "view/graph.h"
 #include "view/readouts.h"
 #include "view/trajectory.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/constants.h"
-#include "core/fields.h"
 #include "core/lorentz.h"
 #include "core/numtext.h"
+#include "view/fields.h"
 
 namespace zunk {
 

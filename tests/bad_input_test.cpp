@@ -13,12 +13,12 @@
 
 #include "core/checked.h"
 #include "core/experiment.h"
-#include "core/fields.h"
 #include "core/numtext.h"
 #include "run/dostep.h"
 #include "setup/panel.h"
 #include "setup/scales.h"
 #include "setup/start.h"
+#include "view/fields.h"
 #include "view/headless_window.h"
 
 namespace zunk {

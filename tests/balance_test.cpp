@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "core/experiment.h"
-#include "core/fields.h"
 #include "core/numtext.h"
 #include "run/dostep.h"
 #include "run/history.h"
 #include "setup/panel.h"
 #include "setup/presets.h"
 #include "setup/start.h"
+#include "view/fields.h"
 #include "view/headless_window.h"
 
 namespace zunk {

@@ -25,7 +25,6 @@
 #include <tuple>
 #include <vector>
 
-#include "core/fields.h"
 #include "core/numtext.h"
 #include "run/dostep.h"
 #include "run/history.h"
@@ -33,6 +32,7 @@
 #include "setup/panel.h"
 #include "setup/parameters.h"
 #include "setup/presets.h"
+#include "view/fields.h"
 #include "view/headless_window.h"
 
 extern char** environ;

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/experiment.h"
-#include "core/fields.h"
 #include "setup/panel.h"
 #include "setup/reverse.h"
 #include "setup/start.h"
+#include "view/fields.h"
 #include "view/headless_window.h"
 
 namespace zunk {

@@ -1,6 +1,6 @@
 // The table of the text fields: which ones Start and the step read, under which names, and how
 // each input reads.
-#include "core/fields.h"
+#include "view/fields.h"
 
 #include <gtest/gtest.h>
 

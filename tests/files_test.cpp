@@ -2,7 +2,7 @@
 // folder after, keep the mode and owner of the file it replaces, go through symbolic links, leave
 // no other file after a failure or a kill, refuse a file that another writer holds; and that
 // every reason the program shows is its own Russian text.
-#include "core/files.h"
+#include "files/files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "core/fields.h"
 #include "core/numtext.h"
 #include "setup/panel.h"
 #include "setup/start.h"
+#include "view/fields.h"
 #include "view/graph.h"
 #include "view/headless_window.h"
 

@@ -24,10 +24,10 @@
 #include "core/contact.h"
 #include "core/experiment.h"
 #include "core/fast_mechanics.h"
-#include "core/fields.h"
 #include "core/runge_kutta.h"
 #include "setup/panel.h"
 #include "setup/start.h"
+#include "view/fields.h"
 #include "view/headless_window.h"
 
 namespace zunk {

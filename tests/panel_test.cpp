@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/checked.h"
-#include "core/fields.h"
 #include "core/numtext.h"
 #include "setup/start.h"
+#include "view/fields.h"
 #include "view/headless_window.h"
 
 namespace zunk {

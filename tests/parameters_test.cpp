@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/fields.h"
 #include "core/numtext.h"
 #include "setup/panel.h"
+#include "view/fields.h"
 #include "view/headless_window.h"
 
 namespace zunk {

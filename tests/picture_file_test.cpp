@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "core/files.h"
+#include "files/files.h"
 #include "run/dostep.h"
 #include "setup/panel.h"
 #include "setup/start.h"

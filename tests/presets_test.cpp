@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "core/experiment.h"
-#include "core/fields.h"
 #include "core/numtext.h"
 #include "run/dostep.h"
 #include "setup/panel.h"
 #include "setup/parameters.h"
 #include "setup/start.h"
+#include "view/fields.h"
 #include "view/headless_window.h"
 
 namespace zunk {

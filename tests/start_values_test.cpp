@@ -7,8 +7,8 @@
 
 #include "core/checked.h"
 #include "core/constants.h"
-#include "core/fields.h"
 #include "core/numtext.h"
+#include "view/fields.h"
 #include "view/headless_window.h"
 
 namespace zunk {

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "core/fields.h"
 #include "core/numtext.h"
 #include "run/history.h"
 #include "setup/panel.h"
 #include "setup/parameters.h"
+#include "view/fields.h"
 #include "view/headless_window.h"
 
 namespace zunk {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/checked.h"
-#include "core/fields.h"
 #include "run/show_balls.h"
 #include "setup/panel.h"
+#include "view/fields.h"
 #include "view/headless_window.h"
 
 namespace zunk {

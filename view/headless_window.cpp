@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/fields.h"
+#include "view/fields.h"
 
 namespace zunk {
 

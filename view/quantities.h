@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/experiment.h"
-#include "core/fields.h"
+#include "view/fields.h"
 
 namespace zunk {
 

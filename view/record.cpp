@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/files.h"
 #include "core/numtext.h"
+#include "files/files.h"
 #include "view/quantities.h"
 
 namespace zunk {

@@ -18,7 +18,7 @@ std::string DefaultRecordFile();
 // The record text of the current step into Rec (the previous content is discarded).
 void BuildRecord(Experiment& e);
 
-// Appends the record text to the record file at `path` (AppendWhole: core/files.h), making the
+// Appends the record text to the record file at `path` (AppendWhole: files/files.h), making the
 // documents' folder Zunk2 first when it is missing; any failure throws FileError (which names a
 // folder that could not be made, and why) and leaves what the file held before.
 void AppendRecord(const std::string& path, const std::string& text);

@@ -16,9 +16,8 @@
 
 #include "core/checked.h"
 #include "core/experiment.h"
-#include "core/fields.h"
-#include "core/files.h"
 #include "core/numtext.h"
+#include "files/files.h"
 #include "run/dostep.h"
 #include "run/history.h"
 #include "run/picture_file.h"
@@ -28,6 +27,7 @@
 #include "setup/presets.h"
 #include "setup/reverse.h"
 #include "setup/start.h"
+#include "view/fields.h"
 #include "view/headless_window.h"
 #include "view/record.h"
 

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 
 #include "app_test_support.h"
-#include "core/fields.h"
+#include "view/fields.h"
 #include "view/trajectory.h"
 
 namespace zunk {

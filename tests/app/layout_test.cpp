@@ -6,7 +6,7 @@
 #include <QStyle>
 
 #include "app_test_support.h"
-#include "core/fields.h"
+#include "view/fields.h"
 
 namespace zunk {
 

@@ -1,4 +1,4 @@
-#include "core/fields.h"
+#include "view/fields.h"
 
 #include "core/experiment.h"
 #include "core/window.h"
