@@ -12,6 +12,7 @@
 #include "app/no_display.h"
 #include "app/translations.h"
 #include "core/numtext.h"
+#include "core/std_descriptors.h"
 #include "setup/presets.h"
 
 namespace {
@@ -54,6 +55,7 @@ std::optional<double> ZoomValue(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zunk::KeepStandardDescriptorsSafe();
   zunk::SetDecimalSeparator(zunk::DecimalSeparatorFromEnvironment());
   QCoreApplication::setApplicationName("zunk2");
   QCoreApplication::setApplicationVersion(ZUNK_VERSION);

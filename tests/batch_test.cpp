@@ -112,6 +112,9 @@ class BatchTest : public ::testing::Test {
     }
     posix_spawn_file_actions_addopen(&actions, 2, child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    for (const int fd : closed_) {
+      posix_spawn_file_actions_addclose(&actions, fd);
+    }
 
     std::vector<std::string> words = launcher_;
     words.push_back(ZUNK_BATCH_PATH);
@@ -190,6 +193,7 @@ class BatchTest : public ::testing::Test {
 
   fs::path folder_;
   std::vector<std::string> launcher_;
+  std::vector<int> closed_;  // the standard descriptors that the child starts without
 };
 
 constexpr const char* kEqQuestionLines =
@@ -241,6 +245,21 @@ TEST_F(BatchTest, RecordFileThatTakesNothingStopsTheRunWithTheFileMessage) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, fileMessage + file + ": " + reason + "\n");
   }
+}
+
+// Started without standard error, the run opens its CSV file at descriptor 2 unless that is kept
+// taken: the message of the question then goes nowhere, never into the file.
+TEST_F(BatchTest, AClosedStandardDescriptorIsNotTakenByAnOutputFile) {
+  const fs::path csv = folder_ / "h.csv";
+  std::vector<std::string> args = MovingApart();
+  args.insert(args.end(), {"--steps", "10", "--csv", csv.string()});
+  closed_ = {STDERR_FILENO};
+  const Result r = Run(args);
+  EXPECT_EQ(r.status, 0);
+  const std::string rows = Slurp(csv);
+  EXPECT_TRUE(rows.starts_with(HistoryHeader())) << rows;
+  EXPECT_EQ(rows.find("Zunk2"), std::string::npos) << rows;
+  EXPECT_EQ(Lines(rows).size(), 1u + 9u) << rows;  // a graph step in steps 2 … 10
 }
 
 TEST_F(BatchTest, UsageErrorsExitTwoWithOneLine) {

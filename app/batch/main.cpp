@@ -19,6 +19,7 @@
 #include "core/fields.h"
 #include "core/files.h"
 #include "core/numtext.h"
+#include "core/std_descriptors.h"
 #include "run/dostep.h"
 #include "run/history.h"
 #include "run/picture_file.h"
@@ -404,6 +405,7 @@ void PrintMessage(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zunk::KeepStandardDescriptorsSafe();
   // A reader of standard output that goes away (| head) makes a write fail, never ends the run.
   ::signal(SIGPIPE, SIG_IGN);
   Options o;
