@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLocale>
@@ -11,6 +13,7 @@
 #include "app/form1.h"
 #include "app/no_display.h"
 #include "app/translations.h"
+#include "core/files.h"
 #include "core/numtext.h"
 #include "core/std_descriptors.h"
 #include "setup/presets.h"
@@ -89,7 +92,12 @@ int main(int argc, char** argv) {
     const QString text = parser.isSet(help)
                              ? parser.helpText()
                              : "zunk2 " + QCoreApplication::applicationVersion() + "\n";
-    std::fputs(qPrintable(text), stdout);
+    try {
+      zunk::StreamFile(STDOUT_FILENO, "стандартный вывод").Write(text.toLocal8Bit().toStdString());
+    } catch (const zunk::FileError& error) {
+      std::fprintf(stderr, "zunk2: %s\n", error.what());
+      return 1;
+    }
     return 0;
   }
 

@@ -82,9 +82,9 @@ class BatchTest : public ::testing::Test {
   }
   ~BatchTest() override { fs::remove_all(folder_); }
 
-  // Where the child's standard output goes: a file that the result reads back, or a pipe whose
-  // reader has gone before the child starts.
-  enum class Out { kFile, kClosedPipe };
+  // Where the child's standard output goes: a file that the result reads back, a pipe whose
+  // reader has gone before the child starts, or a full device.
+  enum class Out { kFile, kClosedPipe, kFull };
 
   // A child started and not yet waited for; its standard output and error go to its own files
   // (`tag` tells them apart when several run at once).
@@ -106,6 +106,8 @@ class BatchTest : public ::testing::Test {
       EXPECT_EQ(pipe(pipeEnds), 0);
       posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
       close(pipeEnds[0]);
+    } else if (to == Out::kFull) {
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
     } else {
       posix_spawn_file_actions_addopen(&actions, 1, child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                        0600);
@@ -295,6 +297,33 @@ TEST_F(BatchTest, UsageErrorsExitTwoWithOneLine) {
     EXPECT_TRUE(r.err.starts_with("zunk2-batch: ")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(r.err.ends_with("\n")) << r.err;
+  }
+}
+
+// What a printing option prints is its whole result: lost, it is a failure like that of --csv -.
+TEST_F(BatchTest, PrintedOutputThatIsLostExitsOneWithOneLine) {
+  const std::vector<std::vector<std::string>> printing = {{"--help"},
+                                                          {"--version"},
+                                                          {"--list-presets"},
+                                                          {"--summary-header"},
+                                                          {"--steps", "0", "--print-fields"}};
+  const struct {
+    const char* what;
+    Out to;
+    std::vector<int> closed;
+  } sinks[] = {{"a full device", Out::kFull, {}},
+               {"a pipe whose reader has gone", Out::kClosedPipe, {}},
+               {"a closed descriptor", Out::kFile, {STDOUT_FILENO}}};
+  for (const auto& sink : sinks) {
+    for (const std::vector<std::string>& args : printing) {
+      SCOPED_TRACE(testing::Message() << args.back() << " to " << sink.what);
+      closed_ = sink.closed;
+      const Result r = Run(args, "C.UTF-8", sink.to);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_TRUE(r.err.starts_with("zunk2-batch: standard output: ")) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_TRUE(r.err.ends_with("\n")) << r.err;
+    }
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -97,9 +96,10 @@ On a terminal, runs longer than a second show their progress on standard error.
 
 Exit status: 0 when all N ticks ran and the timer is still enabled; 1 when the run ended
 early (Start did not start the timer, or a step stopped it) or a file of --csv, --png-*,
---summary could not be written (one line on standard error with its path and the reason; a
---csv file stops the run there); 2 for a usage error, a parameter file that cannot be loaded
-or saved included (one line on standard error).
+--summary, or the standard output of any option that prints, could not be written (one line on
+standard error with its path and the reason; a --csv file stops the run there); 2 for a
+usage error, a parameter file that cannot be loaded or saved included (one line on standard
+error).
 
 Example (the default experiment through the impact, with records in z.dat):
   zunk2-batch --set Check2=1 --steps 800 --record z.dat --print-fields
@@ -387,6 +387,12 @@ class Progress {
   Clock::time_point shown_;
 };
 
+// Throws zunk::FileError when the text is lost: a full device, a pipe whose reader has gone, a
+// closed standard output.
+void WriteToStandardOutput(std::string_view text) {
+  zunk::StreamFile(STDOUT_FILENO, kStandardOutputName).Write(text);
+}
+
 void PrintMessage(std::string_view text) {
   std::string line = "Zunk2: ";
   for (size_t p = 0; p < text.size(); ++p) {
@@ -415,21 +421,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zunk2-batch: %s (see zunk2-batch --help)\n", error.what());
     return 2;
   }
-  if (o.help) {
-    std::fputs(Help().c_str(), stdout);
-    return 0;
-  }
-  if (o.version) {
-    std::puts("zunk2-batch " ZUNK_VERSION);
-    return 0;
-  }
-  if (o.summaryHeader) {
-    std::fputs(zunk::SummaryHeader().c_str(), stdout);
-    return 0;
-  }
-  if (o.listPresets) {
-    for (const zunk::Preset& p : zunk::Presets()) {
-      std::printf("%s\t%s\n", p.id, p.title);
+  if (o.help || o.version || o.summaryHeader || o.listPresets) {
+    std::string text;
+    if (o.help) {
+      text = Help();
+    } else if (o.version) {
+      text = "zunk2-batch " ZUNK_VERSION "\n";
+    } else if (o.summaryHeader) {
+      text = zunk::SummaryHeader();
+    } else {
+      for (const zunk::Preset& p : zunk::Presets()) {
+        text += std::string(p.id) + '\t' + p.title + '\n';
+      }
+    }
+    try {
+      WriteToStandardOutput(text);
+    } catch (const zunk::FileError& error) {
+      std::fprintf(stderr, "zunk2-batch: %s\n", error.what());
+      return 1;
     }
     return 0;
   }
@@ -513,8 +522,14 @@ int main(int argc, char** argv) {
   progress.Clear();
 
   if (o.printFields) {
+    std::string fields;
     for (int n = 1; n <= zunk::Window::kTextCount; ++n) {
-      std::cout << "Text" << n << '=' << w.Text(n) << '\n';
+      fields += "Text" + std::to_string(n) + '=' + w.Text(n) + '\n';
+    }
+    try {
+      WriteToStandardOutput(fields);
+    } catch (const zunk::FileError& error) {
+      fail(error.what());
     }
   }
   for (const auto& [path, picture] :
@@ -539,8 +554,7 @@ int main(int argc, char** argv) {
     try {
       const std::string row = zunk::SummaryRow(inputs, end);
       if (o.summary == kStandardOutput) {
-        std::cout.flush();
-        zunk::StreamFile(STDOUT_FILENO, kStandardOutputName).Write(row);
+        WriteToStandardOutput(row);
       } else {
         zunk::AppendWhole(*o.summary, row);
       }
