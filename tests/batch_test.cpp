@@ -33,6 +33,7 @@
 #include "setup/panel.h"
 #include "setup/parameters.h"
 #include "setup/presets.h"
+#include "tests/text_files.h"
 #include "view/headless_window.h"
 
 extern char** environ;
@@ -46,20 +47,6 @@ struct Result {
   int status = -1;  // the exit status, or -1 when the child did not exit
   std::string out, err;
 };
-
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The value of the field TextN in the output of --print-fields.
 std::string Printed(const std::string& out, Field n) {
