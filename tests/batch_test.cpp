@@ -840,5 +840,32 @@ TEST_F(BatchTest, ASweepThroughParallelAppendsWholeRowsEqualToTheRunsAlone) {
   EXPECT_EQ(rows, alone);
 }
 
+// A ready experiment runs its own course unless --steps says otherwise, wherever --steps stands.
+TEST_F(BatchTest, APresetWithoutStepsRunsItsOwnCourse) {
+  const Preset& shortest =
+      *std::min_element(Presets().begin(), Presets().end(),
+                        [](const Preset& a, const Preset& b) { return a.steps < b.steps; });
+  const std::string id = shortest.id;
+  const struct {
+    std::vector<std::string> args;
+    std::string steps;
+  } cases[] = {
+      {{"--preset", id}, std::to_string(shortest.steps)},
+      {{"--preset", "soft-viscous", "--preset", id}, std::to_string(shortest.steps)},
+      {{"--preset", id, "--steps", "7"}, "7"},
+      {{"--steps", "7", "--preset", id}, "7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.args.front() << " " << c.args[1] << " …");
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--summary", "-"});
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> row = Fields(r.out);
+    ASSERT_GE(row.size(), 3u);
+    EXPECT_EQ(row[row.size() - 3], c.steps);
+  }
+}
+
 }  // namespace
 }  // namespace zunk

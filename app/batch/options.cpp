@@ -112,15 +112,24 @@ constexpr Option kOptions[] = {
      }},
     {"--preset", "ID", "Fill the panel with a ready experiment (see --list-presets).",
      [](std::string_view value, Options& o) {
-       if (PresetWithId(value) == nullptr) {
+       const Preset* preset = PresetWithId(value);
+       if (preset == nullptr) {
          throw UsageError("no ready experiment '" + std::string(value) + "'");
        }
        o.panel.push_back({PanelAction::kPreset, 0, "", std::string(value)});
+       if (!o.stepsGiven) {
+         o.steps = preset->steps;
+       }
      }},
     {"--list-presets", "", "Print the ready experiments, ID<TAB>title, one a line, and exit.",
      [](std::string_view, Options& o) { o.listPresets = true; }},
-    {"--steps", "N", "Run up to N ticks (default 1000, at most 1000000000).",
-     [](std::string_view value, Options& o) { o.steps = ParseCount("--steps", value, 0); }},
+    {"--steps", "N",
+     "Run up to N ticks (at most 1000000000; default 1000, or the ready\n"
+     "experiment's own course after --preset).",
+     [](std::string_view value, Options& o) {
+       o.steps = ParseCount("--steps", value, 0);
+       o.stepsGiven = true;
+     }},
     {"--record", "FILE",
      "Append the records to FILE instead of zunk.dat beside the executable\n"
      "(or Zunk2/zunk.dat among the user's documents when that folder cannot\n"

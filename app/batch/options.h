@@ -33,7 +33,8 @@ struct PanelAction {
 
 struct Options {
   std::vector<PanelAction> panel;
-  long long steps = 1000;
+  long long steps = 1000;  // without --steps, those of the last --preset
+  bool stepsGiven = false;
   std::optional<std::string> record;
   int answer = kYes;
   std::map<long long, int> reversesAfterTick;
