@@ -867,5 +867,39 @@ TEST_F(BatchTest, APresetWithoutStepsRunsItsOwnCourse) {
   }
 }
 
+// Two outputs of one run on one file, by any of its names: a usage error before anything is
+// written, not the last one's file alone.
+TEST_F(BatchTest, TwoOutputsOnOneFileAreAUsageError) {
+  const std::string a = (folder_ / "a").string();
+  const fs::path existing = folder_ / "e.csv", link = folder_ / "link", hard = folder_ / "hard";
+  std::ofstream(existing) << "kept\n";
+  fs::create_symlink(existing, link);
+  fs::create_hard_link(existing, hard);
+  const std::string out = (folder_ / "stdout").string();  // where Spawn sends standard output
+  const std::vector<std::vector<std::string>> cases = {
+      {"--csv", a, "--png-graph", a},
+      {"--save", a, "--csv", a},
+      {"--png-trajectory", a, "--png-graph", a},
+      {"--summary", a, "--csv", a},
+      {"--csv", a, "--record", a},
+      {"--save", a, "--set", "VX1=2", "--save", a},
+      {"--csv", a, "--png-graph", (folder_ / "." / "x" / ".." / "a").string()},
+      {"--csv", existing.string(), "--summary", link.string()},
+      {"--png-graph", hard.string(), "--summary", existing.string()},
+      {"--csv", "-", "--summary", out},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << args[0] << " " << args[1] << " " << args[2] << " " << args.back());
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with("zunk2-batch: ")) << r.err;
+    EXPECT_NE(r.err.find("name the same file"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_EQ(Slurp(existing), "kept\n");
+  }
+}
+
 }  // namespace
 }  // namespace zunk

@@ -41,8 +41,8 @@ Exit status: 0 when all N ticks ran and the timer is still enabled; 1 when the r
 early (Start did not start the timer, or a step stopped it) or a file of --csv, --png-*,
 --summary, or the standard output of any option that prints, could not be written (one line on
 standard error with its path and the reason; a --csv file stops the run there); 2 for a
-usage error, a parameter file that cannot be loaded or saved included (one line on standard
-error).
+usage error, a parameter file that cannot be loaded or saved or two outputs on one file
+included (one line on standard error).
 
 Example (the default experiment through the impact, with records in z.dat):
   zunk2-batch --set Check2=1 --steps 800 --record z.dat --print-fields

@@ -1,6 +1,11 @@
 #include "app/batch/options.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <utility>
 
 #include "core/window.h"
 #include "setup/parameters.h"
@@ -180,6 +185,60 @@ constexpr Option kOptions[] = {
     {"--version", "", "Show the version.", [](std::string_view, Options& o) { o.version = true; }},
 };
 
+// An output of the run: its option and its file; `-` of --csv and --summary is standard output.
+struct Output {
+  std::string_view option;
+  std::string path;
+};
+
+std::vector<Output> Outputs(const Options& o) {
+  std::vector<Output> outputs;
+  for (const PanelAction& action : o.panel) {
+    if (action.kind == PanelAction::kSave) {
+      outputs.push_back({"--save", action.text});
+    }
+  }
+  for (const auto& [option, path] :
+       {std::pair{"--csv", &o.csv}, std::pair{"--summary", &o.summary},
+        std::pair{"--png-trajectory", &o.pngTrajectory}, std::pair{"--png-graph", &o.pngGraph},
+        std::pair{"--record", &o.record}}) {
+    if (*path) {
+      outputs.push_back({option, **path});
+    }
+  }
+  return outputs;
+}
+
+bool IsStandardOutput(const Output& output) {
+  return output.path == kStandardOutput &&
+         (output.option == std::string_view("--csv") || output.option == "--summary");
+}
+
+// Whether two outputs are one file: the same path once links and dots are resolved (a file yet to
+// be made included), or the same existing file by its device and inode (a hard link, standard
+// output redirected to it).
+bool SameFile(const Output& a, const Output& b) {
+  if (IsStandardOutput(a) && IsStandardOutput(b)) {
+    return true;
+  }
+  const auto status = [](const Output& output, struct stat& info) {
+    return IsStandardOutput(output) ? ::fstat(STDOUT_FILENO, &info) == 0
+                                    : ::stat(output.path.c_str(), &info) == 0;
+  };
+  struct stat first {};
+  struct stat second {};
+  if (status(a, first) && status(b, second)) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  }
+  if (IsStandardOutput(a) || IsStandardOutput(b)) {
+    return false;
+  }
+  std::error_code error;
+  const std::filesystem::path one = std::filesystem::weakly_canonical(a.path, error);
+  const std::filesystem::path other = std::filesystem::weakly_canonical(b.path, error);
+  return !error && one == other;
+}
+
 }  // namespace
 
 std::span<const Option> OptionTable() {
@@ -210,6 +269,16 @@ Options ParseArguments(std::span<const std::string_view> words) {
   }
   if (o.csv == kStandardOutput && o.summary == kStandardOutput) {
     throw UsageError("--csv and --summary cannot both go to standard output");
+  }
+  // Each output writes a file of its own: two on one file would leave the last one's alone.
+  const std::vector<Output> outputs = Outputs(o);
+  for (std::size_t k = 0; k < outputs.size(); ++k) {
+    for (std::size_t j = 0; j < k; ++j) {
+      if (SameFile(outputs[j], outputs[k])) {
+        throw UsageError(std::string(outputs[j].option) + " and " + std::string(outputs[k].option) +
+                         " name the same file '" + outputs[k].path + "'");
+      }
+    }
   }
   return o;
 }
