@@ -896,8 +896,61 @@ TEST_F(BatchTest, TwoOutputsOnOneFileAreAUsageError) {
     EXPECT_TRUE(r.err.starts_with("zunk2-batch: ")) << r.err;
     EXPECT_NE(r.err.find("name the same file"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_FALSE(fs::exists(a));
-    EXPECT_EQ(Slurp(existing), "kept\n");
+    // Nothing written but the row of --summary, which says how the run ended.
+    std::string written = Slurp(a) + Slurp(existing).substr(std::string("kept\n").size());
+    if (args.back() == out) {
+      written += r.out;
+    }
+    for (const std::string& line : Lines(written)) {
+      const std::vector<std::string> row = Fields(line);
+      ASSERT_GE(row.size(), 2u) << line;
+      EXPECT_EQ(row[row.size() - 2], "2") << line;
+    }
+    EXPECT_EQ(Lines(written).size(),
+              std::count(args.begin(), args.end(), std::string("--summary")) > 0 ? 1u : 0u);
+    fs::remove(a);
+    std::ofstream(existing) << "kept\n";
+  }
+}
+
+// A sweep's table holds every run: one that ends in a usage error, a bad parameter file
+// included, still writes its row, with status 2 and the message; the inputs empty when none was
+// set, the panel's when the error came while it was set. A --set text with a line break keeps
+// the row one line.
+TEST_F(BatchTest, ARunThatEndsInAUsageErrorStillWritesItsSummaryRow) {
+  const fs::path bad = folder_ / "bad.zunk", summary = folder_ / "s.csv";
+  std::ofstream(bad) << "VX1=fast\n";
+  const std::size_t inputs = ParameterNames().size();
+  const struct {
+    std::vector<std::string> args;
+    std::string m10;  // the first of the inputs
+    std::string status, message;
+  } cases[] = {
+      {{"--frobnicate", "--summary", summary.string()}, "", "2", "unknown option '--frobnicate'"},
+      {{"--summary", summary.string(), "--steps", "x", "--set", "--summary", "other"},
+       "",
+       "2",
+       "--steps needs a whole number from 0 to 1000000000, not 'x'"},
+      {{"--set", "m10=2", "--load", bad.string(), "--summary", summary.string()},
+       "2",
+       "2",
+       bad.string() + ":1: «fast» - не число (VX1, число пишется с точкой)"},
+      {{"--set", "m10=1\n2", "--summary", summary.string()}, "1 2", "1", kInputErrorMessage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.args[0] << " " << c.args[1]);
+    fs::remove(summary);
+    const Result r = Run(c.args);
+    EXPECT_EQ(std::to_string(r.status), c.status) << r.err;
+    const std::string text = Slurp(summary);
+    ASSERT_EQ(Lines(text).size(), 1u) << text;
+    // The inputs are plain fields; the message may be quoted.
+    const std::vector<std::string> row = Fields(Lines(text).front());
+    ASSERT_GT(row.size(), inputs) << text;
+    EXPECT_EQ(row.front(), c.m10);
+    EXPECT_EQ(std::count(row.begin(), row.begin() + inputs, std::string()),
+              c.m10.empty() ? static_cast<long>(inputs) : 0);
+    EXPECT_TRUE(text.ends_with(",0," + c.status + "," + CsvField(c.message) + "\n")) << text;
   }
 }
 

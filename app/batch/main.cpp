@@ -13,6 +13,7 @@
 #include "app/batch/run.h"
 #include "core/files.h"
 #include "core/std_descriptors.h"
+#include "setup/parameters.h"
 
 namespace {
 
@@ -39,6 +40,11 @@ int main(int argc, char** argv) {
     o = zunk::batch::ParseArguments(words);
   } catch (const zunk::batch::UsageError& error) {
     std::fprintf(stderr, "zunk2-batch: %s (see zunk2-batch --help)\n", error.what());
+    if (const std::optional<std::string> summary = zunk::batch::SummaryFile(words)) {
+      // No input was set: the row's inputs are empty.
+      zunk::batch::EndBeforeStart(*summary, std::vector<std::string>(zunk::ParameterNames().size()),
+                                  error.what());
+    }
     return 2;
   }
   const std::optional<std::string> text = zunk::batch::PrintedText(o);

@@ -245,13 +245,33 @@ std::span<const Option> OptionTable() {
   return kOptions;
 }
 
+const Option* OptionNamed(std::string_view name) {
+  const auto option = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                   [name](const Option& k) { return k.name == name; });
+  return option == std::end(kOptions) ? nullptr : option;
+}
+
+std::optional<std::string> SummaryFile(std::span<const std::string_view> words) {
+  std::optional<std::string> file;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const Option* option = OptionNamed(words[i]);
+    if (option == nullptr || option->value.empty() || i + 1 == words.size()) {
+      continue;
+    }
+    ++i;
+    if (option->name == "--summary" && !words[i].empty()) {
+      file = std::string(words[i]);
+    }
+  }
+  return file;
+}
+
 Options ParseArguments(std::span<const std::string_view> words) {
   Options o;
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string_view name = words[i];
-    const auto option = std::find_if(std::begin(kOptions), std::end(kOptions),
-                                     [name](const Option& k) { return k.name == name; });
-    if (option == std::end(kOptions)) {
+    const Option* option = OptionNamed(name);
+    if (option == nullptr) {
       throw UsageError("unknown option '" + std::string(name) + "'");
     }
     std::string_view value;

@@ -65,4 +65,8 @@ std::span<const Option> OptionTable();
 // says what is wrong.
 Options ParseArguments(std::span<const std::string_view> words);
 
+// The file of the last --summary among the words, read with the table as the parser reads them
+// but through every word: the row of a command line that the parser refuses goes there.
+std::optional<std::string> SummaryFile(std::span<const std::string_view> words);
+
 }  // namespace zunk::batch

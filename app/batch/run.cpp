@@ -80,7 +80,28 @@ void PrintMessage(std::string_view text) {
   std::fflush(stderr);
 }
 
+// Appends the row to the file of --summary, or writes it to standard output; throws FileError.
+void WriteSummary(const std::string& file, const std::string& row) {
+  if (file == kStandardOutput) {
+    WriteToStandardOutput(row);
+  } else {
+    AppendWhole(file, row);
+  }
+}
+
 }  // namespace
+
+void EndBeforeStart(const std::string& summary, const std::vector<std::string>& inputs,
+                    const std::string& message) {
+  RunEnd end;
+  end.status = 2;
+  end.message = message;
+  try {
+    WriteSummary(summary, SummaryRow(inputs, end));
+  } catch (const FileError& error) {
+    std::fprintf(stderr, "zunk2-batch: %s\n", error.what());
+  }
+}
 
 void WriteToStandardOutput(std::string_view text) {
   StreamFile(STDOUT_FILENO, kStandardOutputName).Write(text);
@@ -105,6 +126,9 @@ int RunExperiment(const Options& o) {
     }
   } catch (const ParameterError& error) {
     std::fprintf(stderr, "zunk2-batch: %s\n", error.what());
+    if (o.summary) {
+      EndBeforeStart(*o.summary, SummaryInputs(w), error.what());
+    }
     return 2;
   }
   const std::vector<std::string> inputs = o.summary ? SummaryInputs(w) : std::vector<std::string>();
@@ -195,12 +219,7 @@ int RunExperiment(const Options& o) {
     end.status = status;
     end.message = !failure.empty() ? failure : w.messages.empty() ? "" : w.messages.back();
     try {
-      const std::string row = SummaryRow(inputs, end);
-      if (o.summary == kStandardOutput) {
-        WriteToStandardOutput(row);
-      } else {
-        AppendWhole(*o.summary, row);
-      }
+      WriteSummary(*o.summary, SummaryRow(inputs, end));
     } catch (const FileError& error) {
       fail(error.what());
       return 1;
