@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLocale>
@@ -12,6 +14,8 @@
 #include "app/no_display.h"
 #include "app/translations.h"
 #include "core/numtext.h"
+#include "files/files.h"
+#include "files/std_descriptors.h"
 #include "setup/presets.h"
 
 namespace {
@@ -54,6 +58,7 @@ std::optional<double> ZoomValue(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zunk::KeepStandardDescriptorsSafe();
   zunk::SetDecimalSeparator(zunk::DecimalSeparatorFromEnvironment());
   QCoreApplication::setApplicationName("zunk2");
   QCoreApplication::setApplicationVersion(ZUNK_VERSION);
@@ -87,7 +92,12 @@ int main(int argc, char** argv) {
     const QString text = parser.isSet(help)
                              ? parser.helpText()
                              : "zunk2 " + QCoreApplication::applicationVersion() + "\n";
-    std::fputs(qPrintable(text), stdout);
+    try {
+      zunk::StreamFile(STDOUT_FILENO, "стандартный вывод").Write(text.toLocal8Bit().toStdString());
+    } catch (const zunk::FileError& error) {
+      std::fprintf(stderr, "zunk2: %s\n", error.what());
+      return 1;
+    }
     return 0;
   }
 
