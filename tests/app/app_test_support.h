@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -32,6 +34,19 @@ inline QPushButton* Button(Form1& form, const char* name) {
 
 inline void Click(Form1& form, const char* name) {
   Button(form, name)->click();
+}
+
+// Chooses an item of the menu bar by mouse: a click on the menu's title, then on the item.
+inline void ChooseByMouse(Form1& form, const char* menuName, const char* itemName) {
+  auto* bar = form.findChild<QMenuBar*>("MenuBar");
+  auto* menu = form.findChild<QMenu*>(menuName);
+  auto* item = menu == nullptr ? nullptr : menu->findChild<QAction*>(itemName);
+  if (item == nullptr) {
+    qFatal("no menu item %s in %s", itemName, menuName);
+  }
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  QTRY_VERIFY(menu->isVisible());
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }
 
 inline PictureBox& Picture(Form1& form, const char* name) {
