@@ -588,6 +588,8 @@ bool Form1::SaveParameters(const std::string& path) {
 void Form1::ChoosePreset(const Preset& preset) {
   StopExperiment();
   ApplyPreset(preset, *this);
+  // The pictures of another experiment would mislead; Start keeps them, for a comparison.
+  ClearPictures();
 }
 
 void Form1::ConnectCommands() {

@@ -73,7 +73,8 @@ class Form1 : public QWidget, public Window {
   // The menu's parameter files without the file dialogs: a message box tells what failed.
   bool OpenParameters(const std::string& path);
   bool SaveParameters(const std::string& path);
-  // A ready experiment from the menu: the run stops, as Stop would, and the panel is filled.
+  // A ready experiment from the menu: the run stops, as Stop would, the panel is filled and both
+  // pictures are cleared, as "Очистить" clears them.
   void ChoosePreset(const Preset& preset);
   // The menu's exports without the file dialogs: the time history since the last Start or
   // Reverse as CSV, the trajectory (1) or the graph (2) as PNG as drawn now; a message box tells

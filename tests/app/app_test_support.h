@@ -21,6 +21,7 @@
 #include "app/form1.h"
 #include "app/picture_box.h"
 #include "core/numtext.h"
+#include "view/trajectory.h"
 
 namespace zunk {
 
@@ -80,6 +81,23 @@ inline std::map<ColourKey, int> Colours(const PictureBox& picture) {
     ++count[Key(p)];
   }
   return count;
+}
+
+// Whether both pictures show their grids and nothing else: the field its grid and axes, the
+// graph its grid, each on its background.
+inline bool ShowsOnlyGrids(Form1& form) {
+  const auto colours = [&form](const char* name) {
+    std::set<ColourKey> found;
+    for (const auto& [colour, count] : Colours(Picture(form, name))) {
+      found.insert(colour);
+    }
+    return found;
+  };
+  const Rgb field = Picture(form, "Picture1").Raster().Background();
+  const Rgb graph = Picture(form, "Picture2").Raster().Background();
+  return colours("Picture1") ==
+             std::set<ColourKey>{Key(field), Key(kGridColour), Key(kAxisColour)} &&
+         colours("Picture2") == std::set<ColourKey>{Key(graph), Key(kGridColour)};
 }
 
 // Answers every message box of the application with `answer` as soon as `ready` holds, and

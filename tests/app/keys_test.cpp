@@ -189,10 +189,7 @@ class KeysTest : public QObject {
         {"reverse", Qt::Key_F9, steps(3),
          [](Form1& form, const DialogDriver&) { return form.TimerEnabled(); }},
         {"clear", Qt::Key_F8, steps(12),
-         [](Form1& form, const DialogDriver&) {
-           return Colours(Picture(form, "Picture1")).size() == 3 &&
-                  Colours(Picture(form, "Picture2")).size() == 2;
-         }},
+         [](Form1& form, const DialogDriver&) { return ShowsOnlyGrids(form); }},
         {"show balls", Qt::Key_F4, nothing,
          [](Form1& form, const DialogDriver&) {
            return Colours(Picture(form, "Picture1")).count(Key(kBall1Colour)) == 1;
