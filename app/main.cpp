@@ -33,8 +33,8 @@ QString Misuse(const QCommandLineParser& parser) {
   if (!parser.unknownOptionNames().isEmpty()) {
     return "неизвестный параметр «" + parser.unknownOptionNames().constFirst() + "»";
   }
-  if (!parser.positionalArguments().isEmpty()) {
-    return "лишний аргумент «" + parser.positionalArguments().constFirst() + "»";
+  if (parser.positionalArguments().size() > 1) {
+    return "лишний аргумент «" + parser.positionalArguments().at(1) + "»";
   }
   // An option without its value is the last argument.
   const QString last = QCoreApplication::arguments().constLast();
@@ -77,10 +77,12 @@ int main(int argc, char** argv) {
           .arg(QString::fromStdString(zunk::RealText(zunk::Form1::kMinZoom)),
                QString::fromStdString(zunk::RealText(zunk::Form1::kMaxZoom))),
       "Z");
-  // The run command's screenshot mode: Start is pressed once the window is up.
-  QCommandLineOption autostart("autostart");
-  autostart.setFlags(QCommandLineOption::HiddenFromHelp);
+  const QCommandLineOption autostart(
+      "autostart", "Нажать «Начать эксперимент», как только окно открыто (для снимков экрана).");
   parser.addOptions({help, version, preset, zoom, autostart});
+  parser.addPositionalArgument(
+      "ФАЙЛ", "Открыть окно с параметрами из файла .zunk (после готового опыта --preset).",
+      "[ФАЙЛ]");
 
   // The help and the version are answered before the window's application exists, so they need
   // no display; Qt's options are still in the arguments then and may not count as errors.
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
     const zunk::NoDisplayGuard guard;
     app.emplace(argc, argv);
   }
-  if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+  if (!parser.parse(QCoreApplication::arguments()) || parser.positionalArguments().size() > 1) {
     std::fprintf(stderr, "zunk2: %s; параметры перечисляет zunk2 --help\n",
                  qPrintable(Misuse(parser)));
     return 2;
@@ -140,6 +142,10 @@ int main(int argc, char** argv) {
   if (parser.isSet(autostart)) {
     QTimer::singleShot(500, &form1,
                        [&form1] { form1.findChild<QPushButton*>("Command1")->click(); });
+  }
+  // A bad file's message shows over the window, and the panel stays as it was.
+  if (!parser.positionalArguments().isEmpty()) {
+    form1.OpenParameters(parser.positionalArguments().constFirst().toStdString());
   }
   return app->exec();
 }
