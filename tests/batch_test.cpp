@@ -11,11 +11,13 @@
 #include <bit>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -275,6 +277,10 @@ TEST_F(BatchTest, UsageErrorsExitTwoWithOneLine) {
       {"--answer", "maybe"},
       {"--reverse-at", "0"},
       {"--reverse-at", "x"},
+      {"--impact-table", ""},
+      {"--show", "legends"},
+      {"--show", "legend,"},
+      {"--show", ""},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(testing::Message() << args.front() << (args.size() > 1 ? " " + args[1] : ""));
@@ -888,6 +894,9 @@ TEST_F(BatchTest, TwoOutputsOnOneFileAreAUsageError) {
       {"--csv", existing.string(), "--summary", link.string()},
       {"--png-graph", hard.string(), "--summary", existing.string()},
       {"--csv", "-", "--summary", out},
+      {"--impact-table", a, "--png-graph", a},
+      {"--impact-table", "-", "--csv", "-"},
+      {"--impact-table", "-", "--summary", out},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(testing::Message()
@@ -957,6 +966,41 @@ TEST_F(BatchTest, ARunThatEndsInAUsageErrorStillWritesItsSummaryRow) {
               c.m10.empty() ? static_cast<long>(inputs) : 0);
     EXPECT_TRUE(text.ends_with(",0," + c.status + "," + CsvField(c.message) + "\n")) << text;
   }
+}
+
+// The billiard balls' impact as its table tells it: the velocities exchanged, the momentum and the
+// kinetic energy passed on whole; the same text on standard output and in a file, with a point in
+// either locale.
+TEST_F(BatchTest, ImpactTableIsTheBalanceSheetOfTheRun) {
+  const fs::path file = folder_ / "impact.csv";
+  const Result r = Run({"--preset", "billiard-head-on", "--impact-table", "-"}, "ru_RU.UTF-8");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Run({"--preset", "billiard-head-on", "--impact-table", file.string()}).status, 0);
+  EXPECT_EQ(Slurp(file), r.out);
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 7u) << r.out;
+  EXPECT_EQ(lines[0],
+            "quantity,ball1_before,ball2_before,total_before,ball1_after,ball2_after,total_after");
+  std::map<std::string, std::vector<std::string>> rows;
+  for (std::size_t k = 1; k < lines.size(); ++k) {
+    const std::vector<std::string> row = Fields(lines[k]);
+    ASSERT_EQ(row.size(), 7u) << lines[k];
+    rows[row[0]] = row;
+  }
+  const auto value = [&rows](const char* quantity, int column) {
+    return Number(rows[quantity].at(column)).value_or(NAN);
+  };
+  // 0.17 kg at 2 m/s on one at rest.
+  EXPECT_EQ(rows["vx"], (std::vector<std::string>{"vx", "2", "0", "1", rows["vx"][4], rows["vx"][5],
+                                                  rows["vx"][6]}));
+  EXPECT_NEAR(value("vx", 4), 0, 1e-3);
+  EXPECT_NEAR(value("vx", 5), 2, 1e-3);
+  EXPECT_NEAR(value("vx", 6), 1, 1e-10);
+  EXPECT_DOUBLE_EQ(value("px", 3), 0.34);
+  EXPECT_NEAR(value("px", 6), 0.34, 1e-11);
+  EXPECT_DOUBLE_EQ(value("E", 1), 0.34);
+  EXPECT_NEAR(value("E", 5), 0.34, 1e-3);
+  EXPECT_EQ(rows["w"], (std::vector<std::string>{"w", "0", "0", "", "0", "0", ""}));
 }
 
 }  // namespace

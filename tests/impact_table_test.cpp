@@ -172,6 +172,22 @@ TEST(ImpactTable, SoftImpactLosesKineticEnergy) {
   EXPECT_NEAR(At(table[kVx].after, kTotal), 1, 1e-10);
 }
 
+TEST(ImpactTable, ObliqueImpactWithFrictionByHand) {
+  // 1 kg at 5 m/s on 1 kg at rest, the line of centres n = (0.6, 0.8): ball 2 takes the normal
+  // velocity vn = 3 m/s along n and, from the slipping friction's impulse Ks·vn = 0.3 kg·m/s,
+  // 0.3 m/s along the tangent t = (0.8, −0.6); both spin up to 5·Ks·vn/(2R) = 1.5 rad/s.
+  const ImpactTable table = PresetRun(*PresetWithId("oblique-friction")).Table();
+  EXPECT_DOUBLE_EQ(At(table[kE].before, kTotal), 12.5);
+  EXPECT_NEAR(At(table[kVx].after, kBall2), 1.8 + 0.24, 0.02);
+  EXPECT_NEAR(At(table[kVy].after, kBall2), 2.4 - 0.18, 0.02);
+  EXPECT_NEAR(At(table[kVx].after, kBall1), 5 - 1.8 - 0.24, 0.02);
+  EXPECT_NEAR(At(table[kVy].after, kBall1), -2.4 + 0.18, 0.02);
+  EXPECT_NEAR(At(table[kW].after, kBall1), 1.5, 0.02);
+  EXPECT_NEAR(At(table[kW].after, kBall2), 1.5, 0.02);
+  // Friction takes kinetic energy: what the spins gain is less than what the centres lose.
+  EXPECT_LT(At(table[kE].Change(), kTotal), -0.5);
+}
+
 TEST(ImpactTable, LorentzMomentumTakesTheLorentzMass) {
   const PresetRun run(*PresetWithId("relativistic-impact"));
   const ImpactTable table = run.Table();

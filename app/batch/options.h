@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/window.h"
+#include "view/overlays.h"
 
 namespace zunk::batch {
 
@@ -43,6 +44,8 @@ struct Options {
   std::optional<std::string> pngTrajectory;
   std::optional<std::string> pngGraph;
   std::optional<std::string> summary;
+  std::optional<std::string> impactTable;
+  Overlays shown;
   bool summaryHeader = false;
   bool help = false;
   bool version = false;

@@ -21,6 +21,7 @@
 #include "setup/reverse.h"
 #include "setup/start.h"
 #include "view/headless_window.h"
+#include "view/impact_table.h"
 #include "view/record.h"
 
 namespace zunk::batch {
@@ -158,8 +159,10 @@ int RunExperiment(const Options& o) {
   GraphStepObserver* observer = history && (o.csv || o.summary) ? &*history : nullptr;
 
   long long ticks = 0;
+  ImpactMoment start{};
   if (history) {
     StartExperiment(e, w);
+    start = MomentOf(e);
     while (ticks < o.steps && w.TimerEnabled()) {
       DoStep(e, w, recordFile, observer);
       ++ticks;
@@ -206,6 +209,19 @@ int RunExperiment(const Options& o) {
         WritePng(*path, *picture);
       }
     } catch (const Failure& error) {  // a FileError, or the encoder's failure
+      fail(error.what());
+    }
+  }
+  // Without a Start there is nothing to tell.
+  if (o.impactTable && history) {
+    const std::string table = ImpactTableCsv(MakeImpactTable(start, MomentOf(e)));
+    try {
+      if (*o.impactTable == kStandardOutput) {
+        WriteToStandardOutput(table);
+      } else {
+        WriteWhole(*o.impactTable, table);
+      }
+    } catch (const FileError& error) {
       fail(error.what());
     }
   }
