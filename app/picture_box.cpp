@@ -94,6 +94,16 @@ void PictureBox::Point(float x, float y, Rgb colour) {
   Changed();
 }
 
+void PictureBox::Text(float x, float y, std::string_view text, Rgb colour,
+                      std::optional<Rgb> background) {
+  raster_.Text(x, y, text, colour, background);
+  Changed();
+}
+
+UserSize PictureBox::TextCell() const {
+  return raster_.TextCell();
+}
+
 void PictureBox::Changed() {
   const RasterSurface::Box box = raster_.TakeChanged();
   if (!box.Empty()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,11 @@ namespace zunk {
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
   friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// A size in user units.
+struct UserSize {
+  float width = 0, height = 0;
 };
 
 // A drawing surface that keeps what is drawn. Coordinates are in the user coordinate system set
@@ -26,6 +32,15 @@ class Surface {
   virtual void Line(float x1, float y1, float x2, float y2, Rgb colour) = 0;
   virtual void Circle(float x, float y, float radius, Rgb colour) = 0;
   virtual void Point(float x, float y, Rgb colour) = 0;
+  // Writes `text` (UTF-8) in the surface's own small font, crisp at every zoom: each character
+  // a cell of whole pixels, as many to a text pixel as the pen is wide. (x, y) is the top-left
+  // corner of the first cell; a line break goes on below the first cell of the line. With a
+  // background every cell, a space's too, is filled with it first; without, the glyphs alone
+  // are drawn over what is there.
+  virtual void Text(float x, float y, std::string_view text, Rgb colour,
+                    std::optional<Rgb> background) = 0;
+  // The size of a cell of Text, both positive, in the coordinate system set now.
+  virtual UserSize TextCell() const = 0;
 };
 
 // Answers of the Yes/No message box.

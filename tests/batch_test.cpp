@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -34,8 +35,10 @@
 #include "setup/panel.h"
 #include "setup/parameters.h"
 #include "setup/presets.h"
+#include "setup/start.h"
 #include "tests/text_files.h"
 #include "view/fields.h"
+#include "view/graph.h"
 #include "view/headless_window.h"
 
 extern char** environ;
@@ -1001,6 +1004,46 @@ TEST_F(BatchTest, ImpactTableIsTheBalanceSheetOfTheRun) {
   EXPECT_DOUBLE_EQ(value("E", 1), 0.34);
   EXPECT_NEAR(value("E", 5), 0.34, 1e-3);
   EXPECT_EQ(rows["w"], (std::vector<std::string>{"w", "0", "0", "", "0", "0", ""}));
+}
+
+// --show legend: the graph's PNG is the headless graph with the legend drawn over it when the run
+// ends, pixel for pixel; the trajectory's is as without it.
+TEST_F(BatchTest, ShowLegendDrawsItOverTheFinishedGraphAlone) {
+  const fs::path graph = folder_ / "g.png", plainGraph = folder_ / "p.png";
+  const fs::path trajectory = folder_ / "t.png", plainTrajectory = folder_ / "u.png";
+  ASSERT_EQ(Run({"--steps", "700", "--show", "legend", "--png-graph", graph.string(),
+                 "--png-trajectory", trajectory.string()})
+                .status,
+            0);
+  ASSERT_EQ(Run({"--steps", "700", "--png-graph", plainGraph.string(), "--png-trajectory",
+                 plainTrajectory.string()})
+                .status,
+            0);
+  EXPECT_EQ(Slurp(trajectory), Slurp(plainTrajectory));
+  EXPECT_NE(Slurp(graph), Slurp(plainGraph));
+
+  Experiment e;
+  HeadlessWindow w;
+  LoadForm(e, w);
+  ASSERT_TRUE(StartExperiment(e, w));
+  const fs::path record = folder_ / "zunk.dat";
+  for (int tick = 0; tick < 700 && w.timerEnabled; ++tick) {
+    DoStep(e, w, record.string());
+  }
+  DrawGraphLegend(w.picture2);
+  const QImage image =
+      QImage(QString::fromStdString(graph.string())).convertToFormat(QImage::Format_RGB888);
+  ASSERT_EQ(image.width(), w.picture2.Width());
+  ASSERT_EQ(image.height(), w.picture2.Height());
+  int differing = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      const Rgb q = w.picture2.Pixel(x, y);
+      differing += qRed(p) != q.r || qGreen(p) != q.g || qBlue(p) != q.b;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "setup/presets.h"
 #include "setup/reverse.h"
 #include "setup/start.h"
+#include "view/graph.h"
 #include "view/headless_window.h"
 #include "view/impact_table.h"
 #include "view/record.h"
@@ -160,8 +161,9 @@ int RunExperiment(const Options& o) {
 
   long long ticks = 0;
   ImpactMoment start{};
+  bool started = false;
   if (history) {
-    StartExperiment(e, w);
+    started = StartExperiment(e, w);
     start = MomentOf(e);
     while (ticks < o.steps && w.TimerEnabled()) {
       DoStep(e, w, recordFile, observer);
@@ -201,6 +203,10 @@ int RunExperiment(const Options& o) {
     } catch (const FileError& error) {
       fail(error.what());
     }
+  }
+  // Over the finished graph, as the window keeps it over the points it plots.
+  if (o.shown.legend && started) {
+    DrawGraphLegend(w.picture2);
   }
   for (const auto& [path, picture] :
        {std::pair{o.pngTrajectory, &w.picture1}, std::pair{o.pngGraph, &w.picture2}}) {
