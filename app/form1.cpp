@@ -35,6 +35,7 @@
 #include "app/catalogue.h"
 #include "app/form2.h"
 #include "app/frame_box.h"
+#include "app/impact_table_window.h"
 #include "app/picture_box.h"
 #include "app/twips.h"
 #include "app/wrapping_button.h"
@@ -503,11 +504,62 @@ QMenuBar* Form1::CreateMenuBar() {
     connect(action, &QAction::triggered, this, [this, &p] { ChoosePreset(p); });
   }
 
+  CreateViewMenu(bar);
+
   QMenu* help = bar->addMenu("Справка");
   help->setObjectName("HelpMenu");
   connect(add(help, "About", "About", QKeySequence(Qt::Key_F1)), &QAction::triggered, this,
           &Form1::ShowAbout);
   return bar;
+}
+
+void Form1::CreateViewMenu(QMenuBar* bar) {
+  QMenu* view = bar->addMenu("Вид");
+  view->setObjectName("ViewMenu");
+  for (const OverlayInfo& overlay : kOverlays) {
+    QAction* action = view->addAction(QString::fromUtf8(overlay.caption));
+    action->setObjectName(overlay.name);
+    action->setCheckable(true);
+    connect(action, &QAction::toggled, this,
+            [this, &overlay](bool on) { ShowOverlay(overlay, on); });
+  }
+  view->addSeparator();
+  QAction* table = view->addAction("Таблица до и после");
+  table->setObjectName("ImpactTable");
+  connect(table, &QAction::triggered, this, &Form1::ShowImpactTable);
+}
+
+// Switched off, an overlay stays in the picture until the next Start or "Очистить" draws afresh:
+// nothing keeps what it covers.
+void Form1::ShowOverlay(const OverlayInfo& overlay, bool on) {
+  overlays_.*overlay.on = on;
+  if (on) {
+    DrawOverlays();
+    ScheduleRefresh();
+  }
+}
+
+void Form1::DrawOverlays() {
+  if (overlays_.legend) {
+    DrawGraphLegend(*picture2_);
+  }
+}
+
+void Form1::ShowImpactTable() {
+  if (impactTable_ == nullptr) {
+    impactTable_ = new ImpactTableWindow(
+        [this]() -> std::optional<ImpactTable> {
+          if (!started_) {
+            return std::nullopt;
+          }
+          return MakeImpactTable(*started_, MomentOf(e_));
+        },
+        font(), this);
+  }
+  impactTable_->setWindowState(impactTable_->windowState() & ~Qt::WindowMinimized);
+  impactTable_->show();
+  impactTable_->raise();
+  impactTable_->activateWindow();
 }
 
 QString Form1::Folder(const QString& key) const {
@@ -574,6 +626,7 @@ bool Form1::ExportHistory(const std::string& path) {
 }
 
 bool Form1::SavePicture(int picture, const std::string& path) {
+  DrawOverlays();
   return zunk::SavePicture(picture == 1 ? picture1_->Raster() : picture2_->Raster(), path, *this);
 }
 
@@ -679,6 +732,10 @@ void Form1::ScheduleRefresh() {
 }
 
 void Form1::Refresh() {
+  // Over the points plotted since.
+  if (picture2_->HasUnshown()) {
+    DrawOverlays();
+  }
   picture1_->Refresh();
   picture2_->Refresh();
   if (unshown_.any() && (!textsShown_.isValid() || textsShown_.elapsed() >= kTextRefreshMs)) {
@@ -787,6 +844,7 @@ void Form1::StartExperiment() {
     // A Start refused goes no further and the run goes on, its history with it.
     if (zunk::StartExperiment(e_, *this)) {
       history_.Restart();
+      started_ = MomentOf(e_);
     }
   });
 }

@@ -18,6 +18,8 @@
 #include "core/window.h"
 #include "run/history.h"
 #include "setup/presets.h"
+#include "view/impact_table.h"
+#include "view/overlays.h"
 #include "view/picture_boxes.h"
 
 class QCheckBox;
@@ -28,6 +30,7 @@ class QRadioButton;
 namespace zunk {
 
 class Form2;
+class ImpactTableWindow;
 class PictureBox;
 class ZoomStyle;
 
@@ -92,6 +95,8 @@ class Form1 : public QWidget, public Window {
   static constexpr double kMinZoom = 0.5, kMaxZoom = 8;
   // The About window while it is open, otherwise null.
   Form2* AboutWindow() const;
+  // "Таблица до и после" of the menu "Вид": opens the table's window, or brings it to the front.
+  void ShowImpactTable();
 
  protected:
   // Hands the window's keys past the fields, which would take some of them as their own.
@@ -116,6 +121,11 @@ class Form1 : public QWidget, public Window {
   void Fit();
   void ApplyZoom(double zoom);
   QMenuBar* CreateMenuBar();
+  // The menu "Вид": what the pictures show beyond the usual, and the table before and after.
+  void CreateViewMenu(QMenuBar* bar);
+  void ShowOverlay(const OverlayInfo& overlay, bool on);
+  // Draws the overlays that are on over what the pictures hold.
+  void DrawOverlays();
   // Below the help text: where the records go and the keys of the commands.
   QString AboutNotes() const;
   void OpenParametersDialog();
@@ -168,6 +178,10 @@ class Form1 : public QWidget, public Window {
   PictureBox* picture1_ = nullptr;
   PictureBox* picture2_ = nullptr;
   QPointer<Form2> about_;
+  Overlays overlays_;
+  // The record as the last Start left it, for the table before and after.
+  std::optional<ImpactMoment> started_;
+  QPointer<ImpactTableWindow> impactTable_;
   // The keys of the commands and the menu.
   std::vector<QKeySequence> windowKeys_;
   // The folder of each kind of file last chosen in a dialog.
