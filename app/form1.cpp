@@ -540,7 +540,7 @@ void Form1::ShowOverlay(const OverlayInfo& overlay, bool on) {
 }
 
 void Form1::DrawOverlays() {
-  if (overlays_.legend) {
+  if (overlays_.legend && graphDrawn_) {
     DrawGraphLegend(*picture2_);
   }
 }
@@ -554,7 +554,7 @@ void Form1::ShowImpactTable() {
           }
           return MakeImpactTable(*started_, MomentOf(e_));
         },
-        font(), this);
+        BoxFont(), this);
   }
   impactTable_->setWindowState(impactTable_->windowState() & ~Qt::WindowMinimized);
   impactTable_->show();
@@ -845,6 +845,7 @@ void Form1::StartExperiment() {
     if (zunk::StartExperiment(e_, *this)) {
       history_.Restart();
       started_ = MomentOf(e_);
+      graphDrawn_ = true;
     }
   });
 }
@@ -872,6 +873,7 @@ void Form1::ClearPictures() {
     picture2_->Clear();
     DrawFieldGrid(e_, *picture1_);
     DrawGraphGrid(*picture2_);
+    graphDrawn_ = true;
   });
 }
 

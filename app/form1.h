@@ -179,6 +179,9 @@ class Form1 : public QWidget, public Window {
   PictureBox* picture2_ = nullptr;
   QPointer<Form2> about_;
   Overlays overlays_;
+  // The graph has its coordinate system, which the overlays are drawn in: Clear or a Start has
+  // drawn its grid.
+  bool graphDrawn_ = false;
   // The record as the last Start left it, for the table before and after.
   std::optional<ImpactMoment> started_;
   QPointer<ImpactTableWindow> impactTable_;

@@ -33,35 +33,45 @@ ImpactTableWindow::ImpactTableWindow(std::function<std::optional<ImpactTable>()>
                                      const QFont& font, QWidget* owner)
     : QWidget(owner, Qt::Window),
       table_(std::move(table)),
-      cells_(new QTableWidget(kImpactRows, 9, this)),
+      cells_(new QTableWidget(3 * kImpactRows, 3, this)),
       refresh_(new QTimer(this)) {
   setObjectName("ImpactTableWindow");
+  // The next opening builds it anew, in the font of the form's zoom then.
+  setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Таблица до и после");
   setFont(font);
   cells_->setObjectName("ImpactTable");
   cells_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  cells_->setWordWrap(false);
   cells_->setToolTip(
       "Скорости, импульсы m·v (с массами, которые идут в расчёт), кинетическая энергия "
       "(поступательная и вращательная) и угловые скорости шаров при старте и сейчас. «Всего» для "
       "скоростей - скорость центра масс; для угловых скоростей суммы нет.");
   QStringList columns;
-  for (const char* moment : kMoments) {
-    for (const char* column : kColumns) {
-      columns << QString::fromUtf8(column) + "\n" + QString::fromUtf8(moment);
-    }
+  for (const char* column : kColumns) {
+    columns << QString::fromUtf8(column);
   }
   cells_->setHorizontalHeaderLabels(columns);
+  // For each quantity a row at the Start, one now and one of the change.
   QStringList rows;
   for (const ImpactRow& row : MakeImpactTable({}, {})) {
-    rows << QString::fromUtf8(row.quantity) + ", " + RussianUnit(row.unit);
+    for (const char* moment : kMoments) {
+      rows << QString::fromUtf8(row.quantity) + ", " + RussianUnit(row.unit) + ", " +
+                  QString::fromUtf8(moment);
+    }
   }
   cells_->setVerticalHeaderLabels(rows);
-  for (int row = 0; row < kImpactRows; ++row) {
-    for (int column = 0; column < 9; ++column) {
+  for (int row = 0; row < cells_->rowCount(); ++row) {
+    for (int column = 0; column < cells_->columnCount(); ++column) {
       auto* cell = new QTableWidgetItem;
       cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       cells_->setItem(row, column, cell);
     }
+  }
+  // Room for a number of 17 digits with its exponent, that a run may come to.
+  const int width = fontMetrics().horizontalAdvance("-0,0000000000000001E-300  ");
+  for (int column = 0; column < cells_->columnCount(); ++column) {
+    cells_->setColumnWidth(column, width);
   }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -69,9 +79,9 @@ ImpactTableWindow::ImpactTableWindow(std::function<std::optional<ImpactTable>()>
   refresh_->setInterval(kRefreshMs);
   connect(refresh_, &QTimer::timeout, this, &ImpactTableWindow::Update);
   Update();
-  // Wide enough for numbers of 17 digits and an exponent.
-  resize(cells_->verticalHeader()->width() + 9 * cells_->columnWidth(0) + 4,
-         cells_->horizontalHeader()->height() + kImpactRows * cells_->rowHeight(0) + 4);
+  resize(cells_->verticalHeader()->sizeHint().width() + 3 * width + 4,
+         cells_->horizontalHeader()->sizeHint().height() +
+             cells_->rowCount() * cells_->rowHeight(0) + 4);
 }
 
 void ImpactTableWindow::Update() {
@@ -90,7 +100,7 @@ void ImpactTableWindow::Update() {
         const std::optional<double> value =
             moments[moment] != nullptr ? (*moments[moment])[column] : std::nullopt;
         const QString text = value ? QString::fromStdString(RealText(*value)) : QString();
-        QTableWidgetItem* cell = cells_->item(row, 3 * moment + column);
+        QTableWidgetItem* cell = cells_->item(3 * row + moment, column);
         if (cell->text() != text) {
           cell->setText(text);
         }

@@ -21,7 +21,7 @@ class ImpactTableWindow : public QWidget {
   static constexpr int kRefreshMs = 250;
 
   // `table` gives the table as it stands now, or nothing before the first Start. A window of its
-  // own, owned by `owner` (the main window), which it reads.
+  // own, owned by `owner` (the main window), which it reads; it deletes itself when closed.
   ImpactTableWindow(std::function<std::optional<ImpactTable>()> table, const QFont& font,
                     QWidget* owner);
 

@@ -119,13 +119,15 @@ class ViewMenuTest : public QObject {
     ShowWithFieldFocused(form);
     PictureBox& graph = Picture(form, "Picture2");
     const bool onePixelEach = graph.devicePixelRatioF() == 1;
-    // The pictures drawn afresh at the zoom.
-    Press(Qt::Key_F8);
-    QVERIFY(ShowsOnlyGrids(form));
-
-    // A click on the item: drawn at once over the grid.
+    // A click on the item. The window opens with blank pictures, without a coordinate system
+    // for the legend: it comes with the grid that "Очистить" draws.
+    QCOMPARE(Colours(graph).size(), size_t{1});
     ChooseByMouse(form, "ViewMenu", "legend");
     QVERIFY(Item(form, "legend")->isChecked());
+    QTest::qWait(50);
+    QCOMPARE(Colours(graph).size(), size_t{1});
+    FocusField(form);
+    Press(Qt::Key_F8);
     QTRY_VERIFY(Colours(graph).count(Key(kBall1Colour)) == 1);
     QVERIFY(Colours(graph).count(Key(kArrow2Colour)) == 1);
 
@@ -175,13 +177,15 @@ class ViewMenuTest : public QObject {
     QTRY_VERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QString("Таблица до и после"));
     auto* cells = window->findChild<QTableWidget*>("ImpactTable");
-    QCOMPARE(cells->rowCount(), kImpactRows);
-    QCOMPARE(cells->columnCount(), 9);
-    QCOMPARE(cells->verticalHeaderItem(2)->text(), QString("px, кг·м/с"));
-    QCOMPARE(cells->horizontalHeaderItem(4)->text(), QString("шар 2\nсейчас"));
+    QCOMPARE(cells->rowCount(), 3 * kImpactRows);
+    QCOMPARE(cells->columnCount(), 3);
+    QCOMPARE(cells->verticalHeaderItem(6)->text(), QString("px, кг·м/с, при старте"));
+    QCOMPARE(cells->verticalHeaderItem(7)->text(), QString("px, кг·м/с, сейчас"));
+    QCOMPARE(cells->verticalHeaderItem(17)->text(), QString("w, рад/с, изменение"));
+    QCOMPARE(cells->horizontalHeaderItem(2)->text(), QString("всего"));
     // Nothing before the first Start.
-    for (int row = 0; row < kImpactRows; ++row) {
-      for (int column = 0; column < 9; ++column) {
+    for (int row = 0; row < 3 * kImpactRows; ++row) {
+      for (int column = 0; column < 3; ++column) {
         QCOMPARE(Cell(*window, row, column), QString());
       }
     }
@@ -203,22 +207,25 @@ class ViewMenuTest : public QObject {
     for (int row = 0; row < kImpactRows; ++row) {
       const ImpactRow::Values change = table[row].Change();
       for (int column = 0; column < 3; ++column) {
-        QTRY_COMPARE(Cell(*window, row, 3 + column), text(table[row].after[column]));
-        QCOMPARE(Cell(*window, row, column), text(table[row].before[column]));
-        QCOMPARE(Cell(*window, row, 6 + column), text(change[column]));
+        QTRY_COMPARE(Cell(*window, 3 * row + 1, column), text(table[row].after[column]));
+        QCOMPARE(Cell(*window, 3 * row, column), text(table[row].before[column]));
+        QCOMPARE(Cell(*window, 3 * row + 2, column), text(change[column]));
       }
     }
     // The spins have no total.
-    QCOMPARE(Cell(*window, 5, 2), QString());
-    QVERIFY(!Cell(*window, 5, 0).isEmpty());
+    QCOMPARE(Cell(*window, 15, 2), QString());
+    QVERIFY(!Cell(*window, 15, 0).isEmpty());
 
-    // Chosen again, the same window; closed and chosen again, it shows once more.
+    // Chosen again, the same window; closed, it goes, and chosen again, it comes back filled.
     ChooseByMouse(form, "ViewMenu", "ImpactTable");
-    QCOMPARE(form.findChildren<ImpactTableWindow*>().size(), 1);
+    QCOMPARE(form.findChildren<ImpactTableWindow*>(), QList<ImpactTableWindow*>{window});
     window->close();
-    QVERIFY(!window->isVisible());
+    QTRY_VERIFY(form.findChildren<ImpactTableWindow*>().isEmpty());
     ChooseByMouse(form, "ViewMenu", "ImpactTable");
-    QTRY_VERIFY(window->isVisible());
+    QTRY_COMPARE(form.findChildren<ImpactTableWindow*>().size(), 1);
+    auto* again = form.findChild<ImpactTableWindow*>("ImpactTableWindow");
+    QTRY_VERIFY(again->isVisible());
+    QCOMPARE(Cell(*again, 0, 0), text(table[0].before[0]));
   }
 };
 
