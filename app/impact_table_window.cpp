@@ -68,6 +68,10 @@ ImpactTableWindow::ImpactTableWindow(std::function<std::optional<ImpactTable>()>
       cells_->setItem(row, column, cell);
     }
   }
+  // The headers keep the style's font unless told; the rows take the height of the font.
+  cells_->horizontalHeader()->setFont(font);
+  cells_->verticalHeader()->setFont(font);
+  cells_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() * 3 / 2);
   // Room for a number of 17 digits with its exponent, that a run may come to.
   const int width = fontMetrics().horizontalAdvance("-0,0000000000000001E-300  ");
   for (int column = 0; column < cells_->columnCount(); ++column) {
