@@ -36,11 +36,12 @@ class Surface {
   // a cell of whole pixels, as many to a text pixel as the pen is wide. (x, y) is the top-left
   // corner of the first cell; a line break goes on below the first cell of the line. With a
   // background every cell, a space's too, is filled with it first; without, the glyphs alone
-  // are drawn over what is there.
-  virtual void Text(float x, float y, std::string_view text, Rgb colour,
-                    std::optional<Rgb> background) = 0;
-  // The size of a cell of Text, both positive, in the coordinate system set now.
-  virtual UserSize TextCell() const = 0;
+  // are drawn over what is there. A surface that keeps nothing it is given writes nothing.
+  virtual void Text(float /*x*/, float /*y*/, std::string_view /*text*/, Rgb /*colour*/,
+                    std::optional<Rgb> /*background*/) {}
+  // The size of a cell of Text, both positive, in the coordinate system set now; none where
+  // Text writes nothing.
+  virtual UserSize TextCell() const { return {}; }
 };
 
 // Answers of the Yes/No message box.

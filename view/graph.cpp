@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/checked.h"
@@ -92,7 +93,8 @@ std::size_t Characters(std::string_view text) {
 }
 
 std::string Padded(std::string text, std::size_t characters) {
-  return text + std::string(characters - std::min(characters, Characters(text)), ' ');
+  text.append(characters - std::min(characters, Characters(text)), ' ');
+  return text;
 }
 
 constexpr Rgb kLegendBackground{255, 255, 255};
@@ -129,7 +131,8 @@ void DrawGraphLegend(Surface& picture2) {
     if (same == entries.end()) {
       entries.push_back({curve.quantity, scale, curve.colour});
     } else {
-      same->symbols += std::string(",") + curve.quantity;
+      same->symbols += ',';
+      same->symbols += curve.quantity;
     }
   }
   entries.push_back({QuantityNamed("T").quantity, kMt, std::nullopt});
@@ -140,14 +143,20 @@ void DrawGraphLegend(Surface& picture2) {
   }
   std::vector<std::string> lines;
   for (const Entry& e : entries) {
-    lines.push_back(std::string(e.colour ? " " : "   ") +
-                    (e.colour ? kSample + std::string(" ") : "") + Padded(e.symbols, symbols) +
-                    " " + FieldOf(e.scale).label + " ");
-    width = std::max(width, Characters(lines.back()));
+    std::string line = e.colour ? std::string(" ") + kSample + " " : std::string("   ");
+    line += Padded(e.symbols, symbols);
+    line += ' ';
+    line += FieldOf(e.scale).label;
+    line += ' ';
+    width = std::max(width, Characters(line));
+    lines.push_back(std::move(line));
   }
   std::string block;
   for (const std::string& line : lines) {
-    block += (block.empty() ? "" : "\n") + Padded(line, width);
+    if (!block.empty()) {
+      block += '\n';
+    }
+    block += Padded(line, width);
   }
   // The box's right and top edges are the picture's.
   const UserSize cell = picture2.TextCell();
@@ -156,8 +165,10 @@ void DrawGraphLegend(Surface& picture2) {
   picture2.Text(left, 4, block, kGridColour, kLegendBackground);
   for (std::size_t k = 0; k < entries.size(); ++k) {
     if (entries[k].colour) {
-      picture2.Text(left, 4, std::string(k, '\n') + " " + kSample, *entries[k].colour,
-                    std::nullopt);
+      std::string sample(k, '\n');
+      sample += ' ';
+      sample += kSample;
+      picture2.Text(left, 4, sample, *entries[k].colour, std::nullopt);
     }
   }
   picture2.Line(left, 4, left, bottom, kGridColour);

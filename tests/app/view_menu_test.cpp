@@ -2,9 +2,11 @@
 // over the points as the headless runner draws it and gone after "Очистить"; the window of the
 // table before and after, filled at Start and kept up to date while the run goes on.
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <QTableWidget>
 #include <QtTest>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -138,6 +140,19 @@ class ViewMenuTest : public QObject {
       Headless headless(run);
       DrawGraphLegend(headless.w.picture2);
       QTRY_VERIFY(SamePixels(graph.Raster(), headless.w.picture2));
+    }
+    // The saved graph holds it.
+    const std::filesystem::path png = std::filesystem::temp_directory_path() /
+                                      ("zunk_legend_" + std::to_string(getpid()) + ".png");
+    QVERIFY(form.SavePicture(2, png.string()));
+    const QImage saved =
+        QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB888);
+    std::filesystem::remove(png);
+    QCOMPARE(saved.size(), QSize(graph.Raster().Width(), graph.Raster().Height()));
+    for (int y = 0; y < saved.height(); ++y) {
+      QVERIFY(std::memcmp(saved.constScanLine(y),
+                          graph.Raster().Pixels().data() + y * saved.width(),
+                          static_cast<std::size_t>(saved.width()) * 3) == 0);
     }
 
     // By keys in the open menu: down to the item and Enter. Off, the legend stays until
