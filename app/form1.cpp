@@ -745,7 +745,7 @@ void Form1::ClearPictures() {
 void Form1::ShowAbout() {
   // A closed About window is already on its way out; the next opening builds a new one.
   if (about_ == nullptr || about_->isHidden()) {
-    about_ = new Form2(font(), AboutNotes());
+    about_ = new Form2(zoom_, AboutNotes());
   }
   about_->setWindowState(about_->windowState() & ~Qt::WindowMinimized);
   about_->show();

@@ -111,7 +111,7 @@ class Form1 : public QWidget, public Window {
   void Fit();
   void ApplyZoom(double zoom);
   QMenuBar* CreateMenuBar();
-  // Below the help text: where the records go and the keys of the commands.
+  // The About window's notes: where the records go and the keys of the commands.
   QString AboutNotes() const;
   void OpenParametersDialog();
   void SaveParametersDialog();
