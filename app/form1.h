@@ -110,6 +110,10 @@ class Form1 : public QWidget, public Window {
   // Zooms the form to the room below the menu bar and centres it there.
   void Fit();
   void ApplyZoom(double zoom);
+  // The font of the menus and tooltips at a zoom: the form's, never below Qt's own.
+  QFont MenuFont(double zoom) const;
+  // The menu bar's height with the font of a zoom, which it takes.
+  int BarHeight(double zoom);
   QMenuBar* CreateMenuBar();
   // The About window's notes: where the records go and the keys of the commands.
   QString AboutNotes() const;
@@ -152,6 +156,7 @@ class Form1 : public QWidget, public Window {
   QCheckBox* check2_ = nullptr;
   QRadioButton* option1_ = nullptr;
   QRadioButton* option2_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
   QWidget* stage_ = nullptr;  // the room below the menu bar
   QWidget* panel_ = nullptr;
   std::vector<Placed> placed_;
