@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <ranges>
 #include <utility>
 
 #include "app/app_icon.h"
@@ -172,9 +175,49 @@ constexpr Field kTabOrder[] = {kM10, kM20,   kMExp, kQ1,  kQ2,    kQExp,  kD1,  
                                kVX2, kVXExp, kVY1,  kVY2, kVYExp, kX1D1,  kX2D1,  kY1D1,   kY2D1,
                                kDt,  kMF,    kMt,   kMx,  kMv,    kMFq,   kNFile, kNGraph, kNPic};
 
-const QString kParametersFolderKey = "parameters/folder";
+const QString kParametersFolderKey = "parameters";
 const QString kParametersFilter = "Параметры Zunk2 (*.zunk)";
-const QString kExportsFolderKey = "exports/folder";
+const QString kExportsFolderKey = "exports";
+
+// The save dialog, Qt's own whatever the desktop, so that a name typed without a suffix gets the
+// filter's before the dialog asks whether to replace the file of that name. A name of something
+// that is no regular file (a device, a FIFO) is taken as it is, unasked: the writer refuses it
+// with its reason.
+class SaveDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  QString Chosen() const { return chosen_.isEmpty() ? selectedFiles().value(0) : chosen_; }
+
+ protected:
+  void accept() override {
+    const QString suffix = defaultSuffix();
+    setDefaultSuffix({});
+    const QString typed = selectedFiles().value(0);
+    setDefaultSuffix(suffix);
+    for (const QString& file : {typed, selectedFiles().value(0)}) {
+      const QFileInfo info(file);
+      if (info.exists() && !info.isDir() && !info.isFile()) {
+        chosen_ = file;
+        QDialog::accept();
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  QString chosen_;
+};
+
+// The program keeps no settings. Qt's own file dialog writes its state, the last folder among it,
+// into the user's configuration as it closes: Qt's user settings go where no file can be made,
+// below a device, so that nothing is read from there or written.
+void KeepNoSettings() {
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    QSettings::setPath(format, QSettings::UserScope, "/dev/null");
+  }
+}
 
 // The screen follows the drawings at the display's pace, and a step never waits for it. Repainting
 // every field takes a few milliseconds, long enough for the 1 ms timer to drop ticks, so the texts
@@ -208,6 +251,7 @@ Form1::Form1(QWidget* parent)
   setWindowTitle("Zunk23");
   setWindowIcon(AppIcon());
   setFont(FormFont(logicalDpiY()));
+  KeepNoSettings();
 
   refresh_->setSingleShot(true);
   refresh_->setInterval(kRefreshMs);
@@ -315,10 +359,8 @@ void Form1::CreateControls() {
   for (const Hint& h : kHints) {
     QWidget* widget = panel_->findChild<QWidget*>(h.name);
     QString tip = QString::fromUtf8(h.tip);
-    if (auto* button = qobject_cast<QAbstractButton*>(widget);
-        button != nullptr && h.keys.key() != Qt::Key_unknown) {
-      button->setShortcut(QKeySequence(h.keys));
-      tip += " (" + button->shortcut().toString(QKeySequence::NativeText) + ")";
+    if (h.keys.key() != Qt::Key_unknown) {
+      tip += " (" + QKeySequence(h.keys).toString(QKeySequence::NativeText) + ")";
     }
     if (widget->toolTip().isEmpty()) {
       widget->setToolTip(tip);
@@ -469,18 +511,19 @@ QMenuBar* Form1::CreateMenuBar() {
 }
 
 QString Form1::Folder(const QString& key) const {
-  const QString folder = QSettings("Zunk2", "zunk2").value(key).toString();
-  return folder.isEmpty() ? QDir::homePath() : folder;
+  return folders_.value(key, QDir::homePath());
 }
 
 void Form1::RememberFolder(const QString& key, const QString& file) {
-  QSettings("Zunk2", "zunk2").setValue(key, QFileInfo(file).absolutePath());
+  folders_.insert(key, QFileInfo(file).absolutePath());
 }
 
 void Form1::OpenParametersDialog() {
-  const QString file = QFileDialog::getOpenFileName(
-      this, "Открыть параметры", Folder(kParametersFolderKey), kParametersFilter);
-  if (!file.isEmpty()) {
+  QFileDialog dialog(this, "Открыть параметры", Folder(kParametersFolderKey), kParametersFilter);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() == QDialog::Accepted) {
+    const QString file = dialog.selectedFiles().constFirst();
     RememberFolder(kParametersFolderKey, file);
     OpenParameters(file.toStdString());
   }
@@ -488,16 +531,15 @@ void Form1::OpenParametersDialog() {
 
 QString Form1::AskSaveFile(const QString& title, const QString& folderKey, const QString& name,
                            const QString& filter, const QString& suffix) {
-  const QString folder = Folder(folderKey);
-  QString file = QFileDialog::getSaveFileName(
-      this, title, name.isEmpty() ? folder : QDir(folder).filePath(name), filter);
-  if (file.isEmpty()) {
-    return file;
+  SaveDialog dialog(this, title, Folder(folderKey), filter);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(suffix);
+  dialog.selectFile(name);
+  if (dialog.exec() != QDialog::Accepted) {
+    return {};
   }
-  // A name typed without a suffix gets the filter's.
-  if (QFileInfo(file).suffix().isEmpty()) {
-    file += suffix;
-  }
+  const QString file = dialog.Chosen();
   RememberFolder(folderKey, file);
   return file;
 }
@@ -546,6 +588,8 @@ bool Form1::SaveParameters(const std::string& path) {
 void Form1::ChoosePreset(const Preset& preset) {
   StopExperiment();
   ApplyPreset(preset, *this);
+  // The pictures of another experiment would mislead; Start keeps them, for a comparison.
+  ClearPictures();
 }
 
 void Form1::ConnectCommands() {
@@ -565,7 +609,38 @@ void Form1::ConnectCommands() {
   for (const auto& [name, handler] : commands) {
     auto* button = panel_->findChild<QPushButton*>(name, Qt::FindDirectChildrenOnly);
     connect(button, &QPushButton::clicked, this, handler);
+    // A key runs the handler itself, once per press: as the button's shortcut it would animate
+    // a click and swallow the presses that come while the animation lasts.
+    const auto hint = std::ranges::find_if(
+        kHints, [name](const Hint& h) { return std::strcmp(h.name, name) == 0; });
+    if (hint != std::end(kHints) && hint->keys.key() != Qt::Key_unknown) {
+      auto* key = new QAction(this);
+      key->setShortcut(QKeySequence(hint->keys));
+      addAction(key);
+      connect(key, &QAction::triggered, this, handler);
+    }
   }
+  // The window's keys win over a field's: a line edit claims Ctrl+E as its end of line.
+  for (const QAction* action : findChildren<QAction*>()) {
+    if (!action->shortcut().isEmpty()) {
+      windowKeys_.push_back(action->shortcut());
+    }
+  }
+  for (QLineEdit* field : fields_ | std::views::drop(1)) {
+    field->installEventFilter(this);
+  }
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* press = static_cast<QKeyEvent*>(event);
+    if (std::ranges::find(windowKeys_, QKeySequence(press->keyCombination())) !=
+        windowKeys_.end()) {
+      event->ignore();
+      return true;  // the field does not see it, so the window's shortcut goes ahead
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 template <typename Procedure>

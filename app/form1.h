@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QKeySequence>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -71,7 +73,8 @@ class Form1 : public QWidget, public Window {
   // The menu's parameter files without the file dialogs: a message box tells what failed.
   bool OpenParameters(const std::string& path);
   bool SaveParameters(const std::string& path);
-  // A ready experiment from the menu: the run stops, as Stop would, and the panel is filled.
+  // A ready experiment from the menu: the run stops, as Stop would, the panel is filled and both
+  // pictures are cleared, as "Очистить" clears them.
   void ChoosePreset(const Preset& preset);
   // The menu's exports without the file dialogs: the time history since the last Start or
   // Reverse as CSV, the trajectory (1) or the graph (2) as PNG as drawn now; a message box tells
@@ -91,6 +94,8 @@ class Form1 : public QWidget, public Window {
   Form2* AboutWindow() const;
 
  protected:
+  // Hands the window's keys past the fields, which would take some of them as their own.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -117,7 +122,8 @@ class Form1 : public QWidget, public Window {
   void SaveParametersDialog();
   void ExportHistoryDialog();
   // The save dialog in the folder of `folderKey`, offering `name`; the file chosen, with `suffix`
-  // when it has none, or empty when the user cancels. Its folder is remembered.
+  // when it has none, or empty when the user cancels. Its folder is remembered while the program
+  // runs.
   QString AskSaveFile(const QString& title, const QString& folderKey, const QString& name,
                       const QString& filter, const QString& suffix);
   void SavePictureDialog(int picture);
@@ -162,6 +168,10 @@ class Form1 : public QWidget, public Window {
   PictureBox* picture1_ = nullptr;
   PictureBox* picture2_ = nullptr;
   QPointer<Form2> about_;
+  // The keys of the commands and the menu.
+  std::vector<QKeySequence> windowKeys_;
+  // The folder of each kind of file last chosen in a dialog.
+  QHash<QString, QString> folders_;
 };
 
 }  // namespace zunk

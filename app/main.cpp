@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLocale>
@@ -12,6 +14,8 @@
 #include "app/no_display.h"
 #include "app/translations.h"
 #include "core/numtext.h"
+#include "files/files.h"
+#include "files/std_descriptors.h"
 #include "setup/presets.h"
 
 namespace {
@@ -29,8 +33,8 @@ QString Misuse(const QCommandLineParser& parser) {
   if (!parser.unknownOptionNames().isEmpty()) {
     return "неизвестный параметр «" + parser.unknownOptionNames().constFirst() + "»";
   }
-  if (!parser.positionalArguments().isEmpty()) {
-    return "лишний аргумент «" + parser.positionalArguments().constFirst() + "»";
+  if (parser.positionalArguments().size() > 1) {
+    return "лишний аргумент «" + parser.positionalArguments().at(1) + "»";
   }
   // An option without its value is the last argument.
   const QString last = QCoreApplication::arguments().constLast();
@@ -54,6 +58,7 @@ std::optional<double> ZoomValue(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zunk::KeepStandardDescriptorsSafe();
   zunk::SetDecimalSeparator(zunk::DecimalSeparatorFromEnvironment());
   QCoreApplication::setApplicationName("zunk2");
   QCoreApplication::setApplicationVersion(ZUNK_VERSION);
@@ -72,10 +77,12 @@ int main(int argc, char** argv) {
           .arg(QString::fromStdString(zunk::RealText(zunk::Form1::kMinZoom)),
                QString::fromStdString(zunk::RealText(zunk::Form1::kMaxZoom))),
       "Z");
-  // The run command's screenshot mode: Start is pressed once the window is up.
-  QCommandLineOption autostart("autostart");
-  autostart.setFlags(QCommandLineOption::HiddenFromHelp);
+  const QCommandLineOption autostart(
+      "autostart", "Нажать «Начать эксперимент», как только окно открыто (для снимков экрана).");
   parser.addOptions({help, version, preset, zoom, autostart});
+  parser.addPositionalArgument(
+      "ФАЙЛ", "Открыть окно с параметрами из файла .zunk (после готового опыта --preset).",
+      "[ФАЙЛ]");
 
   // The help and the version are answered before the window's application exists, so they need
   // no display; Qt's options are still in the arguments then and may not count as errors.
@@ -87,7 +94,12 @@ int main(int argc, char** argv) {
     const QString text = parser.isSet(help)
                              ? parser.helpText()
                              : "zunk2 " + QCoreApplication::applicationVersion() + "\n";
-    std::fputs(qPrintable(text), stdout);
+    try {
+      zunk::StreamFile(STDOUT_FILENO, "стандартный вывод").Write(text.toLocal8Bit().toStdString());
+    } catch (const zunk::FileError& error) {
+      std::fprintf(stderr, "zunk2: %s\n", error.what());
+      return 1;
+    }
     return 0;
   }
 
@@ -96,7 +108,7 @@ int main(int argc, char** argv) {
     const zunk::NoDisplayGuard guard;
     app.emplace(argc, argv);
   }
-  if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+  if (!parser.parse(QCoreApplication::arguments()) || parser.positionalArguments().size() > 1) {
     std::fprintf(stderr, "zunk2: %s; параметры перечисляет zunk2 --help\n",
                  qPrintable(Misuse(parser)));
     return 2;
@@ -130,6 +142,10 @@ int main(int argc, char** argv) {
   if (parser.isSet(autostart)) {
     QTimer::singleShot(500, &form1,
                        [&form1] { form1.findChild<QPushButton*>("Command1")->click(); });
+  }
+  // A bad file's message shows over the window, and the panel stays as it was.
+  if (!parser.positionalArguments().isEmpty()) {
+    form1.OpenParameters(parser.positionalArguments().constFirst().toStdString());
   }
   return app->exec();
 }

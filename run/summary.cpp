@@ -34,6 +34,17 @@ std::string OneLine(std::string_view message) {
   return line;
 }
 
+// A field's text as typed, on one line: each line break (CR LF, a lone CR or LF) a space.
+std::string TypedOnOneLine(std::string_view text) {
+  std::string line;
+  for (std::size_t p = 0; p < text.size(); ++p) {
+    const bool crlf = text.substr(p, 2) == "\r\n";
+    line += text[p] == '\r' || text[p] == '\n' ? ' ' : text[p];
+    p += crlf ? 1 : 0;
+  }
+  return line;
+}
+
 }  // namespace
 
 std::vector<std::string> SummaryInputs(const Window& w) {
@@ -61,7 +72,7 @@ std::string SummaryHeader() {
 std::string SummaryRow(const std::vector<std::string>& inputs, const RunEnd& end) {
   std::string text;
   for (const std::string& value : inputs) {
-    text += CsvField(value);
+    text += CsvField(TypedOnOneLine(value));
     text += ',';
   }
   if (end.lastRow.empty()) {

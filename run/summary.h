@@ -27,8 +27,9 @@ struct RunEnd {
   std::string message;              // the last message, lines joined by CR LF; may be empty
 };
 
-// The line of a run, LF-terminated: its inputs (SummaryInputs), then `end`. The message comes on
-// one line: its lines without their leading and trailing blanks, joined by a space.
+// The line of a run, LF-terminated: its inputs (SummaryInputs; a line break in a field's text
+// written as a space), then `end`. The message comes on one line: its lines without their leading
+// and trailing blanks, joined by a space.
 std::string SummaryRow(const std::vector<std::string>& inputs, const RunEnd& end);
 
 // A CSV field as RFC 4180 writes it: quoted, with its quotes doubled, when it holds a comma, a

@@ -32,6 +32,7 @@
 #include "setup/panel.h"
 #include "setup/parameters.h"
 #include "setup/presets.h"
+#include "tests/text_files.h"
 #include "view/fields.h"
 #include "view/headless_window.h"
 
@@ -46,20 +47,6 @@ struct Result {
   int status = -1;  // the exit status, or -1 when the child did not exit
   std::string out, err;
 };
-
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The value of the field TextN in the output of --print-fields.
 std::string Printed(const std::string& out, Field n) {
@@ -82,9 +69,9 @@ class BatchTest : public ::testing::Test {
   }
   ~BatchTest() override { fs::remove_all(folder_); }
 
-  // Where the child's standard output goes: a file that the result reads back, or a pipe whose
-  // reader has gone before the child starts.
-  enum class Out { kFile, kClosedPipe };
+  // Where the child's standard output goes: a file that the result reads back, a pipe whose
+  // reader has gone before the child starts, or a full device.
+  enum class Out { kFile, kClosedPipe, kFull };
 
   // A child started and not yet waited for; its standard output and error go to its own files
   // (`tag` tells them apart when several run at once).
@@ -106,12 +93,17 @@ class BatchTest : public ::testing::Test {
       EXPECT_EQ(pipe(pipeEnds), 0);
       posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
       close(pipeEnds[0]);
+    } else if (to == Out::kFull) {
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
     } else {
       posix_spawn_file_actions_addopen(&actions, 1, child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                        0600);
     }
     posix_spawn_file_actions_addopen(&actions, 2, child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    for (const int fd : closed_) {
+      posix_spawn_file_actions_addclose(&actions, fd);
+    }
 
     std::vector<std::string> words = launcher_;
     words.push_back(ZUNK_BATCH_PATH);
@@ -190,6 +182,7 @@ class BatchTest : public ::testing::Test {
 
   fs::path folder_;
   std::vector<std::string> launcher_;
+  std::vector<int> closed_;  // the standard descriptors that the child starts without
 };
 
 constexpr const char* kEqQuestionLines =
@@ -243,6 +236,21 @@ TEST_F(BatchTest, RecordFileThatTakesNothingStopsTheRunWithTheFileMessage) {
   }
 }
 
+// Started without standard error, the run opens its CSV file at descriptor 2 unless that is kept
+// taken: the message of the question then goes nowhere, never into the file.
+TEST_F(BatchTest, AClosedStandardDescriptorIsNotTakenByAnOutputFile) {
+  const fs::path csv = folder_ / "h.csv";
+  std::vector<std::string> args = MovingApart();
+  args.insert(args.end(), {"--steps", "10", "--csv", csv.string()});
+  closed_ = {STDERR_FILENO};
+  const Result r = Run(args);
+  EXPECT_EQ(r.status, 0);
+  const std::string rows = Slurp(csv);
+  EXPECT_TRUE(rows.starts_with(HistoryHeader())) << rows;
+  EXPECT_EQ(rows.find("Zunk2"), std::string::npos) << rows;
+  EXPECT_EQ(Lines(rows).size(), 1u + 9u) << rows;  // a graph step in steps 2 … 10
+}
+
 TEST_F(BatchTest, UsageErrorsExitTwoWithOneLine) {
   const std::vector<std::vector<std::string>> cases = {
       {"--frobnicate"},
@@ -276,6 +284,33 @@ TEST_F(BatchTest, UsageErrorsExitTwoWithOneLine) {
     EXPECT_TRUE(r.err.starts_with("zunk2-batch: ")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(r.err.ends_with("\n")) << r.err;
+  }
+}
+
+// What a printing option prints is its whole result: lost, it is a failure like that of --csv -.
+TEST_F(BatchTest, PrintedOutputThatIsLostExitsOneWithOneLine) {
+  const std::vector<std::vector<std::string>> printing = {{"--help"},
+                                                          {"--version"},
+                                                          {"--list-presets"},
+                                                          {"--summary-header"},
+                                                          {"--steps", "0", "--print-fields"}};
+  const struct {
+    const char* what;
+    Out to;
+    std::vector<int> closed;
+  } sinks[] = {{"a full device", Out::kFull, {}},
+               {"a pipe whose reader has gone", Out::kClosedPipe, {}},
+               {"a closed descriptor", Out::kFile, {STDOUT_FILENO}}};
+  for (const auto& sink : sinks) {
+    for (const std::vector<std::string>& args : printing) {
+      SCOPED_TRACE(testing::Message() << args.back() << " to " << sink.what);
+      closed_ = sink.closed;
+      const Result r = Run(args, "C.UTF-8", sink.to);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_TRUE(r.err.starts_with("zunk2-batch: standard output: ")) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_TRUE(r.err.ends_with("\n")) << r.err;
+    }
   }
 }
 
@@ -804,6 +839,124 @@ TEST_F(BatchTest, ASweepThroughParallelAppendsWholeRowsEqualToTheRunsAlone) {
   std::sort(rows.begin(), rows.end());
   std::sort(alone.begin(), alone.end());
   EXPECT_EQ(rows, alone);
+}
+
+// A ready experiment runs its own course unless --steps says otherwise, wherever --steps stands.
+TEST_F(BatchTest, APresetWithoutStepsRunsItsOwnCourse) {
+  const Preset& shortest =
+      *std::min_element(Presets().begin(), Presets().end(),
+                        [](const Preset& a, const Preset& b) { return a.steps < b.steps; });
+  const std::string id = shortest.id;
+  const struct {
+    std::vector<std::string> args;
+    std::string steps;
+  } cases[] = {
+      {{"--preset", id}, std::to_string(shortest.steps)},
+      {{"--preset", "soft-viscous", "--preset", id}, std::to_string(shortest.steps)},
+      {{"--preset", id, "--steps", "7"}, "7"},
+      {{"--steps", "7", "--preset", id}, "7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.args.front() << " " << c.args[1] << " …");
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--summary", "-"});
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> row = Fields(r.out);
+    ASSERT_GE(row.size(), 3u);
+    EXPECT_EQ(row[row.size() - 3], c.steps);
+  }
+}
+
+// Two outputs of one run on one file, by any of its names: a usage error before anything is
+// written, not the last one's file alone.
+TEST_F(BatchTest, TwoOutputsOnOneFileAreAUsageError) {
+  const std::string a = (folder_ / "a").string();
+  const fs::path existing = folder_ / "e.csv", link = folder_ / "link", hard = folder_ / "hard";
+  std::ofstream(existing) << "kept\n";
+  fs::create_symlink(existing, link);
+  fs::create_hard_link(existing, hard);
+  const std::string out = (folder_ / "stdout").string();  // where Spawn sends standard output
+  const std::vector<std::vector<std::string>> cases = {
+      {"--csv", a, "--png-graph", a},
+      {"--save", a, "--csv", a},
+      {"--png-trajectory", a, "--png-graph", a},
+      {"--summary", a, "--csv", a},
+      {"--csv", a, "--record", a},
+      {"--save", a, "--set", "VX1=2", "--save", a},
+      {"--csv", a, "--png-graph", (folder_ / "." / "x" / ".." / "a").string()},
+      {"--csv", existing.string(), "--summary", link.string()},
+      {"--png-graph", hard.string(), "--summary", existing.string()},
+      {"--csv", "-", "--summary", out},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << args[0] << " " << args[1] << " " << args[2] << " " << args.back());
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with("zunk2-batch: ")) << r.err;
+    EXPECT_NE(r.err.find("name the same file"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    // Nothing written but the row of --summary, which says how the run ended.
+    std::string written = Slurp(a) + Slurp(existing).substr(std::string("kept\n").size());
+    if (args.back() == out) {
+      written += r.out;
+    }
+    for (const std::string& line : Lines(written)) {
+      const std::vector<std::string> row = Fields(line);
+      ASSERT_GE(row.size(), 2u) << line;
+      EXPECT_EQ(row[row.size() - 2], "2") << line;
+    }
+    EXPECT_EQ(Lines(written).size(),
+              std::count(args.begin(), args.end(), std::string("--summary")) > 0 ? 1u : 0u);
+    fs::remove(a);
+    std::ofstream(existing) << "kept\n";
+  }
+}
+
+// A sweep's table holds every run: one that ends in a usage error, a bad parameter file
+// included, still writes its row, with status 2 and the message; the inputs empty when none was
+// set, the panel's when the error came while it was set. A --set text with a line break keeps
+// the row one line.
+TEST_F(BatchTest, ARunThatEndsInAUsageErrorStillWritesItsSummaryRow) {
+  const fs::path bad = folder_ / "bad.zunk", summary = folder_ / "s.csv";
+  std::ofstream(bad) << "VX1=fast\n";
+  const std::size_t inputs = ParameterNames().size();
+  const struct {
+    std::vector<std::string> args;
+    std::string m10;  // the first of the inputs
+    std::string status, message;
+  } cases[] = {
+      {{"--frobnicate", "--summary", summary.string()}, "", "2", "unknown option '--frobnicate'"},
+      {{"--summary", summary.string(), "--steps", "x", "--set", "--summary", "other"},
+       "",
+       "2",
+       "--steps needs a whole number from 0 to 1000000000, not 'x'"},
+      {{"--set", "m10=2", "--load", bad.string(), "--summary", summary.string()},
+       "2",
+       "2",
+       bad.string() + ":1: «fast» - не число (VX1, число пишется с точкой)"},
+      // The message's two lines, joined by a space as every line break of a row.
+      {{"--set", "m10=1\n2", "--summary", summary.string()},
+       "1 2",
+       "1",
+       std::string(kInputErrorMessage) + " m10: число, например 1.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.args[0] << " " << c.args[1]);
+    fs::remove(summary);
+    const Result r = Run(c.args);
+    EXPECT_EQ(std::to_string(r.status), c.status) << r.err;
+    const std::string text = Slurp(summary);
+    ASSERT_EQ(Lines(text).size(), 1u) << text;
+    // The inputs are plain fields; the message may be quoted.
+    const std::vector<std::string> row = Fields(Lines(text).front());
+    ASSERT_GT(row.size(), inputs) << text;
+    EXPECT_EQ(row.front(), c.m10);
+    EXPECT_EQ(std::count(row.begin(), row.begin() + inputs, std::string()),
+              c.m10.empty() ? static_cast<long>(inputs) : 0);
+    EXPECT_TRUE(text.ends_with(",0," + c.status + "," + CsvField(c.message) + "\n")) << text;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <optional>
 #include <ostream>
@@ -715,6 +716,35 @@ INSTANTIATE_TEST_SUITE_P(Ready, PresetRun, ::testing::ValuesIn(kCases),
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });
+
+// The README's table of ready experiments lists each one, in the menu's order, by its id and
+// title: a preset added, renamed or retitled fails here until the table follows.
+TEST(Presets, TheReadmeTableListsEveryOneInOrder) {
+  const std::filesystem::path readme =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "README.md";
+  std::ifstream in(readme);
+  ASSERT_TRUE(in) << readme;
+  std::vector<std::pair<std::string, std::string>> listed;
+  bool inSection = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("#")) {
+      inSection = line == "### Ready experiments";
+    }
+    // | `id` | title | what it shows | outcome |
+    if (!inSection || !line.starts_with("| `")) {
+      continue;
+    }
+    const std::size_t idEnd = line.find('`', 3);
+    const std::size_t titleStart = line.find("| ", idEnd) + 2;
+    const std::size_t titleEnd = line.find(" |", titleStart);
+    listed.emplace_back(line.substr(3, idEnd - 3), line.substr(titleStart, titleEnd - titleStart));
+  }
+  std::vector<std::pair<std::string, std::string>> presets;
+  for (const Preset& p : Presets()) {
+    presets.emplace_back(p.id, p.title);
+  }
+  EXPECT_EQ(listed, presets);
+}
 
 }  // namespace
 }  // namespace zunk

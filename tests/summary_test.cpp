@@ -251,5 +251,21 @@ TEST_F(SummaryTest, ARunWithoutAGraphStepLeavesTheHistoryFieldsEmpty) {
             (std::vector<std::string>{"1", "0", ""}));
 }
 
+// A field's text may hold line breaks (zunk2-batch --set takes any text): the row stays one line,
+// each break a space, the rest of the text as typed.
+TEST_F(SummaryTest, AnInputWithLineBreaksStaysOnOneLine) {
+  const struct {
+    std::string typed, field;
+  } cases[] = {{"1\n2", "1 2"}, {"a\r\nb", "a b"}, {"\r\r", "  "}, {"x,\ny", "x, y"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    HeadlessWindow w = DefaultPanel();
+    w.SetText(kM10, c.typed);
+    const std::vector<std::string> fields = FieldsOfLine(SummaryRow(SummaryInputs(w), RunEnd{}));
+    ASSERT_FALSE(fields.empty());
+    EXPECT_EQ(fields[0], c.field);
+  }
+}
+
 }  // namespace
 }  // namespace zunk

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -19,6 +21,7 @@
 #include "app/form1.h"
 #include "app/picture_box.h"
 #include "core/numtext.h"
+#include "view/trajectory.h"
 
 namespace zunk {
 
@@ -32,6 +35,19 @@ inline QPushButton* Button(Form1& form, const char* name) {
 
 inline void Click(Form1& form, const char* name) {
   Button(form, name)->click();
+}
+
+// Chooses an item of the menu bar by mouse: a click on the menu's title, then on the item.
+inline void ChooseByMouse(Form1& form, const char* menuName, const char* itemName) {
+  auto* bar = form.findChild<QMenuBar*>("MenuBar");
+  auto* menu = form.findChild<QMenu*>(menuName);
+  auto* item = menu == nullptr ? nullptr : menu->findChild<QAction*>(itemName);
+  if (item == nullptr) {
+    qFatal("no menu item %s in %s", itemName, menuName);
+  }
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  QTRY_VERIFY(menu->isVisible());
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }
 
 inline PictureBox& Picture(Form1& form, const char* name) {
@@ -65,6 +81,23 @@ inline std::map<ColourKey, int> Colours(const PictureBox& picture) {
     ++count[Key(p)];
   }
   return count;
+}
+
+// Whether both pictures show their grids and nothing else: the field its grid and axes, the
+// graph its grid, each on its background.
+inline bool ShowsOnlyGrids(Form1& form) {
+  const auto colours = [&form](const char* name) {
+    std::set<ColourKey> found;
+    for (const auto& [colour, count] : Colours(Picture(form, name))) {
+      found.insert(colour);
+    }
+    return found;
+  };
+  const Rgb field = Picture(form, "Picture1").Raster().Background();
+  const Rgb graph = Picture(form, "Picture2").Raster().Background();
+  return colours("Picture1") ==
+             std::set<ColourKey>{Key(field), Key(kGridColour), Key(kAxisColour)} &&
+         colours("Picture2") == std::set<ColourKey>{Key(graph), Key(kGridColour)};
 }
 
 // Answers every message box of the application with `answer` as soon as `ready` holds, and

@@ -138,15 +138,7 @@ class Form1Test : public QObject {
     }
     const std::string time = form.Text(kShownT);
     Click(form, "Command5");
-    const Rgb base = Picture(form, "Picture1").Raster().Background();
-    const Rgb highlighted = Picture(form, "Picture2").Raster().Background();
-    const auto field = Colours(Picture(form, "Picture1"));
-    QCOMPARE(field.size(), size_t{3});
-    QVERIFY(field.count(Key(base)) && field.count(Key(kGridColour)) &&
-            field.count(Key(kAxisColour)));
-    const auto graph = Colours(Picture(form, "Picture2"));
-    QCOMPARE(graph.size(), size_t{2});
-    QVERIFY(graph.count(Key(highlighted)) && graph.count(Key(kGridColour)));
+    QVERIFY(ShowsOnlyGrids(form));
     QCOMPARE(form.Text(kShownT), time);
     QVERIFY(!form.TimerEnabled());
     // The experiment goes on drawing on the fresh pictures.

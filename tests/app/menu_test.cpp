@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -118,6 +119,29 @@ class MenuTest : public QObject {
       QCOMPARE(form.Check1(), w.check1);
       QCOMPARE(form.Option1(), w.option1);
     }
+  }
+
+  // A ready experiment chosen by mouse clears both pictures of the runs before, down to their
+  // grids, as "Очистить" does; Start alone leaves them, so that runs can be compared.
+  void ChoosingAReadyExperimentClearsBothPictures() {
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    Click(form, "Command1");
+    Click(form, "Command2");
+    for (int k = 0; k < 12; ++k) {
+      Click(form, "Command10");
+    }
+    Click(form, "Command1");
+    Click(form, "Command2");
+    const auto drawn = [&form](const char* picture) {
+      return Colours(Picture(form, picture)).count(Key(kBall1Colour)) == 1;
+    };
+    QVERIFY(drawn("Picture1") && drawn("Picture2"));
+    QSignalSpy chosen(Item(form, Presets().back().id), &QAction::triggered);
+    ChooseByMouse(form, "PresetsMenu", Presets().back().id);
+    QCOMPARE(chosen.count(), 1);
+    QVERIFY(ShowsOnlyGrids(form));
   }
 
   // What the file dialogs hand over: a good file stops the run and fills the panel, a bad one

@@ -1,0 +1,231 @@
+#include "app/batch/run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/batch/progress.h"
+#include "core/experiment.h"
+#include "core/numtext.h"
+#include "files/files.h"
+#include "run/dostep.h"
+#include "run/history.h"
+#include "run/picture_file.h"
+#include "run/summary.h"
+#include "setup/panel.h"
+#include "setup/parameters.h"
+#include "setup/presets.h"
+#include "setup/reverse.h"
+#include "setup/start.h"
+#include "view/headless_window.h"
+#include "view/record.h"
+
+namespace zunk::batch {
+
+namespace {
+
+// Throws ParameterError for a file that cannot be loaded or saved.
+void Apply(const PanelAction& s, HeadlessWindow& w) {
+  const bool on = s.text == "1";
+  switch (s.kind) {
+    case PanelAction::kText:
+      w.SetText(s.field, s.text);
+      break;
+    case PanelAction::kCheck1:
+      w.SetCheck1(on);
+      break;
+    case PanelAction::kCheck2:
+      w.SetCheck2(on);
+      break;
+    case PanelAction::kOption1:
+      if (on) {
+        w.SelectOption1();
+      }
+      break;
+    case PanelAction::kOption2:
+      if (on) {
+        w.SelectOption2();
+      }
+      break;
+    case PanelAction::kNamed:
+      ApplyNamed(s.name, s.text, w);
+      break;
+    case PanelAction::kLoad:
+      LoadParameterFile(s.text, w);
+      break;
+    case PanelAction::kSave:
+      SaveParameterFile(s.text, w);
+      break;
+    case PanelAction::kPreset:
+      ApplyPreset(*PresetWithId(s.text), w);
+      break;
+  }
+}
+
+void PrintMessage(std::string_view text) {
+  std::string line = "Zunk2: ";
+  for (size_t p = 0; p < text.size(); ++p) {
+    if (text.substr(p, 2) == "\r\n") {
+      line += '\n';
+      ++p;
+    } else {
+      line += text[p];
+    }
+  }
+  line += '\n';
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// Appends the row to the file of --summary, or writes it to standard output; throws FileError.
+void WriteSummary(const std::string& file, const std::string& row) {
+  if (file == kStandardOutput) {
+    WriteToStandardOutput(row);
+  } else {
+    AppendWhole(file, row);
+  }
+}
+
+}  // namespace
+
+void EndBeforeStart(const std::string& summary, const std::vector<std::string>& inputs,
+                    const std::string& message) {
+  RunEnd end;
+  end.status = 2;
+  end.message = message;
+  try {
+    WriteSummary(summary, SummaryRow(inputs, end));
+  } catch (const FileError& error) {
+    std::fprintf(stderr, "zunk2-batch: %s\n", error.what());
+  }
+}
+
+void WriteToStandardOutput(std::string_view text) {
+  StreamFile(STDOUT_FILENO, kStandardOutputName).Write(text);
+}
+
+int RunExperiment(const Options& o) {
+  SetDecimalSeparator(DecimalSeparatorFromEnvironment());
+  Experiment e;
+  HeadlessWindow w;
+  Progress progress(o.steps);
+  w.onMessage = [&progress](std::string_view text) {
+    progress.Clear();
+    PrintMessage(text);
+  };
+  w.defaultAnswer = o.answer;
+  const std::string recordFile = o.record ? *o.record : DefaultRecordFile();
+
+  LoadForm(e, w);
+  try {
+    for (const PanelAction& s : o.panel) {
+      Apply(s, w);
+    }
+  } catch (const ParameterError& error) {
+    std::fprintf(stderr, "zunk2-batch: %s\n", error.what());
+    if (o.summary) {
+      EndBeforeStart(*o.summary, SummaryInputs(w), error.what());
+    }
+    return 2;
+  }
+  const std::vector<std::string> inputs = o.summary ? SummaryInputs(w) : std::vector<std::string>();
+
+  // The first file of ours that could not be written, "<path>: <reason>": it ends the run.
+  std::string failure;
+  const auto fail = [&failure, &progress](const std::string& what) {
+    progress.Clear();
+    std::fprintf(stderr, "zunk2-batch: %s\n", what.c_str());
+    if (failure.empty()) {
+      failure = what;
+    }
+  };
+  std::optional<StreamFile> csv;
+  std::optional<HistoryStream> history;
+  try {
+    if (o.csv == kStandardOutput) {
+      csv.emplace(STDOUT_FILENO, kStandardOutputName);
+    } else if (o.csv) {
+      csv.emplace(*o.csv);
+    }
+    history.emplace(csv ? &*csv : nullptr);
+  } catch (const FileError& error) {
+    fail(error.what());
+  }
+  // Without --csv and --summary the steps run as they always did, with no one told.
+  GraphStepObserver* observer = history && (o.csv || o.summary) ? &*history : nullptr;
+
+  long long ticks = 0;
+  if (history) {
+    StartExperiment(e, w);
+    while (ticks < o.steps && w.TimerEnabled()) {
+      DoStep(e, w, recordFile, observer);
+      ++ticks;
+      progress.Show(ticks);
+      if (!w.TimerEnabled() || !history->Failure().empty()) {
+        break;
+      }
+      if (const auto reverses = o.reversesAfterTick.find(ticks);
+          reverses != o.reversesAfterTick.end()) {
+        for (int r = 0; r < reverses->second; ++r) {
+          ReverseExperiment(e, w);
+        }
+      }
+    }
+    history->Finish();
+    try {
+      if (csv) {
+        csv->Close();
+      }
+    } catch (const FileError& error) {
+      fail(error.what());
+    }
+    if (!history->Failure().empty()) {
+      fail(history->Failure());
+    }
+  }
+  progress.Clear();
+
+  if (o.printFields) {
+    std::string fields;
+    for (int n = 1; n <= Window::kTextCount; ++n) {
+      fields += "Text" + std::to_string(n) + '=' + w.Text(n) + '\n';
+    }
+    try {
+      WriteToStandardOutput(fields);
+    } catch (const FileError& error) {
+      fail(error.what());
+    }
+  }
+  for (const auto& [path, picture] :
+       {std::pair{o.pngTrajectory, &w.picture1}, std::pair{o.pngGraph, &w.picture2}}) {
+    try {
+      if (path) {
+        WritePng(*path, *picture);
+      }
+    } catch (const Failure& error) {  // a FileError, or the encoder's failure
+      fail(error.what());
+    }
+  }
+  const int status = ticks == o.steps && w.TimerEnabled() && failure.empty() ? 0 : 1;
+  if (o.summary) {
+    RunEnd end;
+    if (history) {
+      end.lastRow = history->LastRow();
+    }
+    end.steps = ticks;
+    end.status = status;
+    end.message = !failure.empty() ? failure : w.messages.empty() ? "" : w.messages.back();
+    try {
+      WriteSummary(*o.summary, SummaryRow(inputs, end));
+    } catch (const FileError& error) {
+      fail(error.what());
+      return 1;
+    }
+  }
+  return status;
+}
+
+}  // namespace zunk::batch
