@@ -245,24 +245,18 @@ py::object PictureArray(const std::optional<Picture>& p) {
   return a;
 }
 
-// The history's columns, each a contiguous float64 array, keyed by the CSV header's names.
-py::object HistoryDict(const std::vector<double>& values) {
+// The history's columns keyed by the CSV header's names: each a float64 view of one column of the
+// rows as the run left them, which the views keep alive; nothing is copied.
+py::object HistoryDict(std::vector<double>&& values) {
   static const std::vector<std::string> names = CsvFields(HistoryHeader());
   const std::size_t width = names.size();
   const auto rows = static_cast<py::ssize_t>(values.size() / width);
-  py::array_t<double> columns({static_cast<py::ssize_t>(width), rows});
-  double* to = columns.mutable_data();
-  {
-    py::gil_scoped_release free;
-    for (std::size_t c = 0; c < width; ++c) {
-      for (py::ssize_t r = 0; r < rows; ++r) {
-        *to++ = values[static_cast<std::size_t>(r) * width + c];
-      }
-    }
-  }
+  auto* kept = new std::vector<double>(std::move(values));
+  const py::capsule owner(kept, [](void* p) { delete static_cast<std::vector<double>*>(p); });
+  const py::array_t<double> table({rows, static_cast<py::ssize_t>(width)}, kept->data(), owner);
   py::dict d;
   for (std::size_t c = 0; c < width; ++c) {
-    d[names[c].c_str()] = columns[py::int_(c)];
+    d[names[c].c_str()] = table[py::make_tuple(py::slice(0, rows, 1), py::int_(c))];
   }
   return d;
 }
@@ -276,7 +270,7 @@ struct Result {
   py::object trajectory, graph;
 };
 
-Result ResultOf(const Outcome& out, Wanted wanted) {
+Result ResultOf(Outcome&& out, Wanted wanted) {
   Result r{out.status, py::list(), py::dict(), py::none(), SummaryDict(out.summary),
            py::none(), py::none()};
   for (const std::string& m : out.messages) {
@@ -286,7 +280,7 @@ Result ResultOf(const Outcome& out, Wanted wanted) {
     r.fields[("Text" + std::to_string(n + 1)).c_str()] = out.fields[n];
   }
   if (wanted.history) {
-    r.history = HistoryDict(out.history);
+    r.history = HistoryDict(std::move(out.history));
   }
   r.trajectory = PictureArray(out.trajectory);
   r.graph = PictureArray(out.graph);
