@@ -5,7 +5,7 @@ namespace zunk::bench {
 
 // step/*, limit/*, odeint/*: one solution step of the default experiment, three ways.
 void RegisterStepBenchmarks();
-// dostep/default, dostep/quiet and trail/32767.
+// dostep/default, dostep/quiet, empty-trail/npic10, full-trail/npic10 and trail/32767.
 void RegisterOutputBenchmarks();
 
 // Runs the default experiment 700 steps with each way of stepping and compares the positions;

@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
     PrintRatio(reporter, "step", "limit", regime, 1.10);
     PrintRatio(reporter, "step", "odeint", regime, 1.00);
   }
+  PrintRatio(reporter, "full-trail", "empty-trail", "npic10", 1.5);
   PrintTime(reporter, "dostep/default", 5000);
   PrintTime(reporter, "dostep/quiet", 5000);
   PrintTime(reporter, "trail/32767", 1e6);

@@ -83,9 +83,46 @@ void TrailBenchmark(benchmark::State& state) {
   }
 }
 
+// Steps at NPic = 10 with a trail of `points` already on the picture: the cost of a redraw must not
+// grow with it. Every stretch of kTrailStretch steps starts again from the same state, its first
+// redraw plotting the trail whole (once in 300 redraws).
+void TrailStepBenchmark(benchmark::State& state, int points) {
+  constexpr int kTrailStretch = 3000;
+  const auto run = StartDefault({{16, "41"}, {56, "10"}});
+  Experiment& e = run->e;
+  if (e.iTrackMax < points + kTrailStretch / 10 + 2) {
+    state.SkipWithError("the trajectory buffer is too short");
+    return;
+  }
+  for (int k = 1; k <= points; ++k) {
+    const double t = 0.01 * k;
+    const double r = 4.5 * k / points;
+    e.TrX1[k] = r * std::cos(t);
+    e.TrY1[k] = r * std::sin(t);
+    e.TrX2[k] = -r * std::cos(t);
+    e.TrY2[k] = -r * std::sin(t);
+  }
+  e.iTrack = points;
+  Experiment start;
+  RestoreRun(start, e);
+  int steps = 0;
+  for (auto _ : state) {
+    DoStep(e, run->w, "/dev/null");
+    if (++steps == kTrailStretch) {
+      RestoreRun(e, start);
+      steps = 0;
+    }
+  }
+  if (!run->w.timerEnabled || !run->w.messages.empty()) {
+    state.SkipWithError("the run stopped");
+  }
+}
+
 }  // namespace
 
 void RegisterOutputBenchmarks() {
+  benchmark::RegisterBenchmark("empty-trail/npic10", TrailStepBenchmark, 0);
+  benchmark::RegisterBenchmark("full-trail/npic10", TrailStepBenchmark, 32000);
   benchmark::RegisterBenchmark("dostep/default", DoStepBenchmark, std::string());
   benchmark::RegisterBenchmark("dostep/quiet", DoStepBenchmark, std::string("1000"));
   benchmark::RegisterBenchmark("trail/32767", TrailBenchmark)->Unit(benchmark::kMicrosecond);

@@ -179,62 +179,59 @@ void RasterSurface::Dot(float x, float y, Rgb colour) {
        RoundPixel(CheckedPixelY(y) - (side - 1) / 2.0), side, side, colour);
 }
 
+inline bool RasterSurface::QuickPixel(float x, float y, long long& px, long long& py) const {
+  // A trail re-plots every one of its points when the picture lost it, so a point on the picture
+  // has a quick way to its pixel floor(PixelX + 0.5), whose sum takes a division: multiplying by
+  // the inverse span instead comes within 2^-30 pixel of that sum (three roundings of at most
+  // 2^-53 relative, on a sum below the picture's size of less than 2^21 pixels). When the
+  // approximate sum lies no nearer than 2^-20 to a whole number, both have the same floor. Any
+  // other point, near a pixel border, off the picture or not finite, goes the exact way, where
+  // only a point off the picture needs the test that may reject it. On the picture the sums are
+  // non-negative, so truncation is their floor.
+  constexpr double kMargin = 0x1p-20;
+  const double tx = (static_cast<double>(x) - left_) * width_ * inverseSpanX_ + 0.5;
+  const double ty = (static_cast<double>(y) - top_) * height_ * inverseSpanY_ + 0.5;
+  if (tx >= kMargin && tx < width_ - kMargin && ty >= kMargin && ty < height_ - kMargin) {
+    px = static_cast<long long>(tx);
+    py = static_cast<long long>(ty);
+    const double fx = tx - static_cast<double>(px), fy = ty - static_cast<double>(py);
+    return fx > kMargin && fx < 1 - kMargin && fy > kMargin && fy < 1 - kMargin;
+  }
+  return false;
+}
+
+bool RasterSurface::ExactPixel(float x, float y, long long& px, long long& py) const {
+  const double qx = PixelX(x) + 0.5;
+  const double qy = PixelY(y) + 0.5;
+  if (qx >= 0 && qx < width_ && qy >= 0 && qy < height_) {
+    px = static_cast<long long>(qx);
+    py = static_cast<long long>(qy);
+    return true;
+  }
+  CheckedPixelX(x);
+  CheckedPixelY(y);
+  return false;
+}
+
 void RasterSurface::Point(float x, float y, Rgb colour) {
   if (pen_ > 1) {
     Dot(x, y, colour);
     return;
   }
-  // A trail re-plots every one of its points at every redraw, so a point on the picture has a
-  // quick way to its pixel floor(PixelX + 0.5), whose sum takes a division: multiplying by the
-  // inverse span instead comes within 2^-30 pixel of that sum (three roundings of at most 2^-53
-  // relative, on a sum below the picture's size of less than 2^21 pixels). When the approximate
-  // sum lies no nearer than 2^-20 to a whole number, both have the same floor. Any other point,
-  // near a pixel border, off the picture or not finite, goes the exact way, where only a point off
-  // the picture needs the test that may reject it. On the picture the sums are non-negative, so
-  // truncation is their floor.
-  constexpr double kMargin = 0x1p-20;
-  const double tx = (static_cast<double>(x) - left_) * width_ * inverseSpanX_ + 0.5;
-  const double ty = (static_cast<double>(y) - top_) * height_ * inverseSpanY_ + 0.5;
-  if (tx >= kMargin && tx < width_ - kMargin && ty >= kMargin && ty < height_ - kMargin) {
-    const auto px = static_cast<long long>(tx);
-    const auto py = static_cast<long long>(ty);
-    const double fx = tx - static_cast<double>(px), fy = ty - static_cast<double>(py);
-    if (fx > kMargin && fx < 1 - kMargin && fy > kMargin && fy < 1 - kMargin) {
-      Set(px, py, colour);
-      return;
-    }
+  long long px, py;
+  if (QuickPixel(x, y, px, py) || ExactPixel(x, y, px, py)) {
+    Set(px, py, colour);
   }
-  const double qx = PixelX(x) + 0.5;
-  const double qy = PixelY(y) + 0.5;
-  if (qx >= 0 && qx < width_ && qy >= 0 && qy < height_) {
-    Set(static_cast<long long>(qx), static_cast<long long>(qy), colour);
-    return;
-  }
-  CheckedPixelX(x);
-  CheckedPixelY(y);
 }
 
 RasterSurface::Box RasterSurface::Spot(float x, float y) const {
-  if (pen_ > 1) {
-    const long long side = pen_;
-    const auto left = RoundPixel(CheckedPixelX(x) - (side - 1) / 2.0);
-    const auto top = RoundPixel(CheckedPixelY(y) - (side - 1) / 2.0);
-    // Beyond the picture the box only has to stay empty once clipped.
-    const auto clip = [](long long p, long long extent) { return std::clamp(p, -1LL, extent); };
-    return {static_cast<int>(clip(left, width_)), static_cast<int>(clip(top, height_)),
-            static_cast<int>(clip(left + side, width_)),
-            static_cast<int>(clip(top + side, height_))};
-  }
-  // Where Point puts its pixel: the quick way comes to the same pixel as this exact one.
-  const double qx = PixelX(x) + 0.5;
-  const double qy = PixelY(y) + 0.5;
-  if (qx >= 0 && qx < width_ && qy >= 0 && qy < height_) {
-    const auto px = static_cast<int>(qx), py = static_cast<int>(qy);
-    return {px, py, px + 1, py + 1};
-  }
-  CheckedPixelX(x);
-  CheckedPixelY(y);
-  return {0, 0, 0, 0};
+  const long long side = pen_;
+  const auto left = RoundPixel(CheckedPixelX(x) - (side - 1) / 2.0);
+  const auto top = RoundPixel(CheckedPixelY(y) - (side - 1) / 2.0);
+  // Beyond the picture the box only has to stay empty once clipped.
+  const auto clip = [](long long p, long long extent) { return std::clamp(p, -1LL, extent); };
+  return {static_cast<int>(clip(left, width_)), static_cast<int>(clip(top, height_)),
+          static_cast<int>(clip(left + side, width_)), static_cast<int>(clip(top + side, height_))};
 }
 
 void RasterSurface::ForgetTrail() {
@@ -244,16 +241,26 @@ void RasterSurface::ForgetTrail() {
 }
 
 void RasterSurface::TrailPoint(float x, float y, Rgb colour) {
-  const Box spot = Spot(x, y);
   const bool kept = trailLength_ >= 0;
-  for (int py = std::max(spot.top, 0); py < std::min(spot.bottom, height_); ++py) {
-    for (int px = std::max(spot.left, 0); px < std::min(spot.right, width_); ++px) {
-      if (kept) {
-        TrailPixel& t = trail_[static_cast<size_t>(py) * width_ + px];
-        t.colour = colour;
-        t.state |= kOnTrail;
+  const auto plot = [&](long long px, long long py) {
+    if (kept) {
+      TrailPixel& t = trail_[static_cast<size_t>(py) * width_ + px];
+      t.colour = colour;
+      t.state |= kOnTrail;
+    }
+    Put(px, py, colour);
+  };
+  if (pen_ == 1) {
+    long long px, py;
+    if (QuickPixel(x, y, px, py) || ExactPixel(x, y, px, py)) {
+      plot(px, py);
+    }
+  } else {
+    const Box spot = Spot(x, y);
+    for (int py = std::max(spot.top, 0); py < std::min(spot.bottom, height_); ++py) {
+      for (int px = std::max(spot.left, 0); px < std::min(spot.right, width_); ++px) {
+        plot(px, py);
       }
-      Put(px, py, colour);
     }
   }
   if (kept) {

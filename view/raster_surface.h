@@ -75,8 +75,12 @@ class RasterSurface : public Surface {
   void Set(long long px, long long py, Rgb colour);
   // The same without the note.
   void Put(long long px, long long py, Rgb colour);
-  // The pixels of a point: the square that the pen puts about it, before clipping; none for a
-  // one-pixel point off the picture. Rejects what Point rejects.
+  // The pixel of a one-pixel point: the quick way, which may decline, and the exact one, which
+  // rejects what cannot be drawn; false for a point off the picture.
+  bool QuickPixel(float x, float y, long long& px, long long& py) const;
+  bool ExactPixel(float x, float y, long long& px, long long& py) const;
+  // The square that a wide pen puts about a point, clipped to one pixel beyond the picture.
+  // Rejects what Point rejects.
   Box Spot(float x, float y) const;
   void Plot(long long px, long long py, Rgb colour);
   // The pixels of the rectangle, as far as it lies on the picture.
