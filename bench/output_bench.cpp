@@ -58,6 +58,19 @@ void DoStepBenchmark(benchmark::State& state, const std::string& cycles) {
   }
 }
 
+// Trail points 0..last on two spirals filling the picture, like long trails of two balls orbiting
+// each other.
+void Spirals(Experiment& e, int last) {
+  for (int k = 0; k <= last; ++k) {
+    const double t = 0.01 * k;
+    const double r = 4.5 * k / last;
+    e.TrX1[k] = r * std::cos(t);
+    e.TrY1[k] = r * std::sin(t);
+    e.TrX2[k] = -r * std::cos(t);
+    e.TrY2[k] = -r * std::sin(t);
+  }
+}
+
 // One redraw that re-plots a trail of 32767 points, the most the int16 index can reach.
 void TrailBenchmark(benchmark::State& state) {
   // A time to the impact long enough for a buffer of more than 32767 points.
@@ -67,15 +80,7 @@ void TrailBenchmark(benchmark::State& state) {
     state.SkipWithError("the trajectory buffer is too short");
     return;
   }
-  // Two spirals filling the picture, like long trails of two balls orbiting each other.
-  for (int k = 0; k < kTrailPoints; ++k) {
-    const double t = 0.01 * k;
-    const double r = 4.5 * k / kTrailPoints;
-    e.TrX1[k] = r * std::cos(t);
-    e.TrY1[k] = r * std::sin(t);
-    e.TrX2[k] = -r * std::cos(t);
-    e.TrY2[k] = -r * std::sin(t);
-  }
+  Spirals(e, kTrailPoints - 1);
   for (auto _ : state) {
     e.iTrack = kTrailPoints - 1;
     DrawTrajectory(e, run->w.picture1);
@@ -94,14 +99,7 @@ void TrailStepBenchmark(benchmark::State& state, int points) {
     state.SkipWithError("the trajectory buffer is too short");
     return;
   }
-  for (int k = 1; k <= points; ++k) {
-    const double t = 0.01 * k;
-    const double r = 4.5 * k / points;
-    e.TrX1[k] = r * std::cos(t);
-    e.TrY1[k] = r * std::sin(t);
-    e.TrX2[k] = -r * std::cos(t);
-    e.TrY2[k] = -r * std::sin(t);
-  }
+  Spirals(e, points);
   e.iTrack = points;
   Experiment start;
   RestoreRun(start, e);
