@@ -8,6 +8,10 @@ void RegisterStepBenchmarks();
 // dostep/default, dostep/quiet, empty-trail/npic10, full-trail/npic10 and trail/32767.
 void RegisterOutputBenchmarks();
 
+// plain/pace, timeline/pace: a step of a long run without and with its checkpoints;
+// timeline/step-back: a step back anywhere in a run of 10^6 steps.
+void RegisterTimelineBenchmarks();
+
 // Runs the default experiment 700 steps with each way of stepping and compares the positions;
 // prints the largest deviation. False when they differ by more than 1e-12 relative.
 bool VariantsAgree();

@@ -26,8 +26,9 @@ int InputOf(int field) {
   return -1;
 }
 
-const char* CheckText(bool on) {
-  return on ? "1" : "0";
+// One character, built as such: assigning a literal trips a false -Wrestrict of GCC 12 at -O3.
+std::string CheckText(bool on) {
+  return std::string(1, on ? '1' : '0');
 }
 
 // The record without its trail buffers, which a step back leaves where they are.
@@ -69,20 +70,29 @@ class Timeline::StepWindow final : public Window {
     if (input < 0) {
       return replaying_ ? t_.texts_[n] : w_.Text(n);
     }
-    return Input(input, [&] { return w_.Text(n); });
+    if (replaying_) {
+      return Replayed(input);
+    }
+    std::string text = w_.Text(n);
+    Logged(input, text);
+    return text;
   }
+  // Taken as they go, the texts are kept here; otherwise the window keeps them, and they are
+  // read back when a checkpoint needs them: copying some forty texts at every graph step would
+  // cost a running experiment more than its checkpoints.
   void SetText(int n, std::string_view text) override {
-    t_.texts_[n].assign(text);
     t_.written_[n] = true;
-    if (!replaying_) {
+    if (replaying_) {
+      t_.texts_[n].assign(text);
+    } else {
       w_.SetText(n, text);
     }
   }
   bool Check1() const override {
-    return Input(kCheck1Input, [&] { return std::string(CheckText(w_.Check1())); }) == "1";
+    return Check(kCheck1Input, [this] { return w_.Check1(); });
   }
   bool Check2() const override {
-    return Input(kCheck2Input, [&] { return std::string(CheckText(w_.Check2())); }) == "1";
+    return Check(kCheck2Input, [this] { return w_.Check2(); });
   }
   bool Option1() const override { return w_.Option1(); }
   void SelectOption2() override { w_.SelectOption2(); }
@@ -127,24 +137,32 @@ class Timeline::StepWindow final : public Window {
  private:
   // A step reads an input as the window has it, logged where it differs from the read before;
   // taken again, as the log has it.
-  template <typename Read>
-  const std::string& Input(int input, Read read) const {
+  void Logged(int input, const std::string& text) const {
     std::string& current = t_.inputs_[input];
-    const long long step = t_.position_ + 1;
-    if (replaying_) {
-      auto& reads = t_.reads_;
-      if (t_.nextRead_ < reads.size() && reads[t_.nextRead_].step == step &&
-          reads[t_.nextRead_].input == input) {
-        current = reads[t_.nextRead_++].text;
-      }
-      return current;
-    }
-    std::string text = read();
     if (text != current) {
       current = text;
-      t_.reads_.push_back({step, input, std::move(text)});
+      t_.reads_.push_back({t_.position_ + 1, input, text});
     }
-    return current;
+  }
+  const std::string& Replayed(int input) const {
+    auto& reads = t_.reads_;
+    if (t_.nextRead_ < reads.size() && reads[t_.nextRead_].step == t_.position_ + 1 &&
+        reads[t_.nextRead_].input == input) {
+      t_.inputs_[input] = reads[t_.nextRead_++].text;
+    }
+    return t_.inputs_[input];
+  }
+  template <typename Read>
+  bool Check(int input, Read read) const {
+    if (replaying_) {
+      return Replayed(input) == "1";
+    }
+    const bool on = read();
+    const std::string& current = t_.inputs_[input];
+    if (current.size() != 1 || (current[0] == '1') != on) {
+      Logged(input, CheckText(on));
+    }
+    return on;
   }
 
   Timeline& t_;
@@ -217,6 +235,10 @@ void Timeline::Step(const std::string& recordFile) {
 }
 
 void Timeline::Keep() {
+  // Counted as it grows: counting every checkpoint anew at each would cost more than the steps.
+  const std::size_t before = checkpoints_.empty() ? 0 : checkpoints_.back().Bytes();
+  bool recount = false;
+  ReadTexts();
   Checkpoint c{position_, shown_, WithoutTrail(e_), texts_, inputs_, 0, {}, {}};
   if (history_ != nullptr) {
     c.graphSteps = history_->GraphSteps();
@@ -240,9 +262,10 @@ void Timeline::Keep() {
       s.width = r->Width();
       s.height = r->Height();
       s.compareAll = false;
+      recount = true;
       continue;
     }
-    Tiles& before = checkpoints_.back().pictures[n];
+    Tiles& older = checkpoints_.back().pictures[n];
     for (std::uint32_t t = 0; t < touched_.size(); ++t) {
       if (!touched_[t] && !s.compareAll) {
         continue;
@@ -256,18 +279,22 @@ void Timeline::Keep() {
       if (same) {
         continue;
       }
-      before.numbers.push_back(t);
+      older.numbers.push_back(t);
       for (int y = b.top; y < b.top + b.rows; ++y) {
         const size_t at = static_cast<size_t>(y) * s.width + b.left;
-        before.pixels.insert(before.pixels.end(), s.pixels.begin() + at,
-                             s.pixels.begin() + at + b.columns);
+        older.pixels.insert(older.pixels.end(), s.pixels.begin() + at,
+                            s.pixels.begin() + at + b.columns);
         std::copy_n(live.begin() + at, b.columns, s.pixels.begin() + at);
       }
     }
     s.compareAll = false;
   }
   checkpoints_.push_back(std::move(c));
-  CountBytes();
+  if (checkpoints_.size() == 1 || recount) {
+    CountBytes();
+  } else {
+    bytes_ += checkpoints_.back().Bytes() + checkpoints_[checkpoints_.size() - 2].Bytes() - before;
+  }
   if (bytes_ > limit_) {
     Thin();
   }
@@ -517,7 +544,9 @@ void Timeline::GoTo(long long steps) {
   }
   const long long target = std::clamp(steps, 0LL, newest_);
   const int segment = SegmentAt(target);
-  if (segment != shown_ || target < position_) {
+  if (segment == shown_ && target >= position_) {
+    ReadTexts();  // the steps go on from the state shown
+  } else {
     // The nearest checkpoint before, of a state whose history rows are still there.
     const long long from = std::min(target, segments_[segment].rowsThrough);
     std::size_t c = checkpoints_.size();
@@ -536,6 +565,14 @@ void Timeline::GoTo(long long steps) {
   }
   segments_[segment].rowsThrough = position_;
   Show();
+}
+
+void Timeline::ReadTexts() {
+  for (int n = 1; n <= Window::kTextCount; ++n) {
+    if (written_[n]) {
+      texts_[n] = w_.Text(n);
+    }
+  }
 }
 
 void Timeline::Show() {

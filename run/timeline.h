@@ -112,8 +112,9 @@ class Timeline {
   void TrailIn(const Segment& s);
   int SegmentAt(long long position) const;
   RasterSurface* Raster(int n) const;
-  // The texts and inputs of the state shown into the window.
+  // The texts and inputs of the state shown into the window, and the texts back from it.
   void Show();
+  void ReadTexts();
 
   Experiment& e_;
   Window& w_;
@@ -123,8 +124,9 @@ class Timeline {
   std::vector<Segment> segments_;
   std::vector<Read> reads_;
   std::array<Shadow, 2> shadows_;
-  Inputs inputs_;                                          // as the last step taken read them
-  std::array<std::string, Window::kTextCount + 1> texts_;  // as the steps wrote them
+  Inputs inputs_;  // as the last step taken read them
+  // As the steps wrote them: those taken again here, those taken as they go in the window.
+  std::array<std::string, Window::kTextCount + 1> texts_;
   std::array<bool, Window::kTextCount + 1> written_{};
   long long position_ = 0, newest_ = 0;
   int shown_ = 0;            // the segment whose trail and history are in the record and the window
