@@ -107,6 +107,21 @@ void PictureBox::Point(float x, float y, Rgb colour) {
   Changed();
 }
 
+void PictureBox::TrailPoint(float x, float y, Rgb colour) {
+  raster_.TrailPoint(x, y, colour);
+  Changed();
+}
+
+void PictureBox::RestoreTrail() {
+  raster_.RestoreTrail();
+  Changed();
+}
+
+void PictureBox::RasterRestored() {
+  raster_.Rewritten();
+  Changed();
+}
+
 void PictureBox::Changed() {
   const RasterSurface::Box box = raster_.TakeChanged();
   if (!box.Empty()) {

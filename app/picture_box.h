@@ -29,6 +29,12 @@ class PictureBox : public QWidget, public Surface {
   void Line(float x1, float y1, float x2, float y2, Rgb colour) override;
   void Circle(float x, float y, float radius, Rgb colour) override;
   void Point(float x, float y, Rgb colour) override;
+  int TrailLength() const override { return raster_.TrailLength(); }
+  void ForgetTrail() override { raster_.ForgetTrail(); }
+  void TrailPoint(float x, float y, Rgb colour) override;
+  void RestoreTrail() override;
+  RasterSurface* HeldRaster() override { return &raster_; }
+  void RasterRestored() override;
 
   // Moves the picture to `geometry` of a form at `zoom`. What the raster holds stays, shown
   // scaled to the new size, until the next Clear or change of the coordinate system (Start)

@@ -130,7 +130,9 @@ void DoStep(Experiment& e, Window& w, const std::string& recordFile, GraphStepOb
         e.nFile = 0;
         BuildRecord(e);
         region = kFiling;
-        AppendRecord(recordFile, e.Rec);
+        if (!recordFile.empty()) {
+          AppendRecord(recordFile, e.Rec);
+        }
       }
     }
 

@@ -2,6 +2,7 @@
 // of the main window at any zoom.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/window.h"
@@ -37,6 +38,11 @@ class RasterSurface : public Surface {
   void Line(float x1, float y1, float x2, float y2, Rgb colour) override;
   void Circle(float x, float y, float radius, Rgb colour) override;
   void Point(float x, float y, Rgb colour) override;
+  int TrailLength() const override { return trailLength_; }
+  void ForgetTrail() override;
+  void TrailPoint(float x, float y, Rgb colour) override;
+  void RestoreTrail() override;
+  RasterSurface* HeldRaster() override { return this; }
 
   // Blank at another size and zoom, with the same background and user coordinate system.
   void Resize(int width, int height, double zoom);
@@ -61,14 +67,35 @@ class RasterSurface : public Surface {
   // The pixels of row py, to be written from another image.
   Rgb* Row(int py) { return pixels_.data() + static_cast<size_t>(py) * width_; }
 
+  // Square tiles of kTile pixels (the last column and row of them cut at the edge), numbered row by
+  // row: a timeline keeps the tiles that changed instead of whole pictures.
+  static constexpr int kTile = 32;
+  int TileColumns() const { return (width_ + kTile - 1) / kTile; }
+  int TileRows() const { return (height_ + kTile - 1) / kTile; }
+  // One flag a tile, set where a pixel changed colour since the last call; cleared by the call.
+  void TakeTouched(std::vector<std::uint8_t>& touched);
+  // After pixels were written through Row(): all of them are to be shown anew, and the trail is
+  // plotted again at the next redraw.
+  void Rewritten();
+
   // The pixel column and row of a user coordinate (unrounded).
   double PixelX(double x) const { return (x - left_) * width_ / (right_ - left_); }
   double PixelY(double y) const { return (y - top_) * height_ / (bottom_ - top_); }
 
  private:
   void SetZoom(double zoom);
-  // Gives pixel (px, py), which lies on the picture, its colour.
+  // Gives pixel (px, py), which lies on the picture, its colour; a pixel of the trail is noted
+  // as drawn over.
   void Set(long long px, long long py, Rgb colour);
+  // The same without the note.
+  void Put(long long px, long long py, Rgb colour);
+  // The pixel of a one-pixel point: the quick way, which may decline, and the exact one, which
+  // rejects what cannot be drawn; false for a point off the picture.
+  bool QuickPixel(float x, float y, long long& px, long long& py) const;
+  bool ExactPixel(float x, float y, long long& px, long long& py) const;
+  // The square that a wide pen puts about a point, clipped to one pixel beyond the picture.
+  // Rejects what Point rejects.
+  Box Spot(float x, float y) const;
   void Plot(long long px, long long py, Rgb colour);
   // The pixels of the rectangle, as far as it lies on the picture.
   void Fill(long long left, long long top, long long columns, long long rows, Rgb colour);
@@ -83,6 +110,17 @@ class RasterSurface : public Surface {
   Rgb background_;
   std::vector<Rgb> pixels_;
   Box changed_;
+  std::vector<std::uint8_t> touched_;  // one flag a tile
+  // The trail's colour of each pixel (the last trail point plotted there) with its state, while
+  // trailLength_ ≥ 0; the trail's pixels drawn over since the last RestoreTrail, each once.
+  enum : std::uint8_t { kOnTrail = 1, kDrawnOver = 2 };
+  struct TrailPixel {
+    Rgb colour;
+    std::uint8_t state = 0;
+  };
+  std::vector<TrailPixel> trail_;
+  std::vector<std::uint32_t> drawnOver_;
+  int trailLength_ = -1;
   double zoom_ = 1;
   int pen_ = 1;
   double farLimit_ = kFarLimit;  // in pixels of this raster
