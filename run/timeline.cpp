@@ -4,9 +4,9 @@
 #include <cstring>
 #include <utility>
 
-#include "core/fields.h"
 #include "run/dostep.h"
 #include "setup/reverse.h"
+#include "view/fields.h"
 #include "view/raster_surface.h"
 
 namespace zunk {

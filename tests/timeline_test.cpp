@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/fields.h"
 #include "core/numtext.h"
 #include "run/dostep.h"
 #include "run/history.h"
@@ -19,6 +18,7 @@
 #include "setup/presets.h"
 #include "setup/reverse.h"
 #include "setup/start.h"
+#include "view/fields.h"
 #include "view/headless_window.h"
 
 namespace zunk {

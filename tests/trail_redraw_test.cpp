@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/fields.h"
 #include "core/numtext.h"
 #include "run/dostep.h"
 #include "setup/panel.h"
 #include "setup/presets.h"
 #include "setup/start.h"
+#include "view/fields.h"
 #include "view/graph.h"
 #include "view/headless_window.h"
 #include "view/trajectory.h"
