@@ -20,14 +20,17 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStyleOption>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <ranges>
 #include <utility>
 
@@ -270,8 +273,11 @@ Form1::Form1(QWidget* parent)
     picture->addAction(findChild<QAction*>(action));
   }
   SetZoom(std::nullopt);
-  resize(TwipsToPixels(kForm1Box.width, logicalDpiX()),
-         TwipsToPixels(kForm1Box.height, logicalDpiY()));
+  // Restored, the window has the form's size on a screen of 1280 × 1024, grown with a larger
+  // screen so that its text does not shrink to a few pixels.
+  const double restored = ScreenZoom(screen()->geometry().size());
+  resize(ZoomedDown(TwipsToPixels(kForm1Box.width, logicalDpiX()), restored),
+         ZoomedDown(TwipsToPixels(kForm1Box.height, logicalDpiY()), restored));
   setWindowState(Qt::WindowMaximized);
   ConnectCommands();
   LoadForm(e_, *this);
@@ -287,7 +293,8 @@ void Form1::CreateControls() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->setMenuBar(CreateMenuBar());
+  menuBar_ = CreateMenuBar();
+  layout->setMenuBar(menuBar_);
   stage_ = new Stage(
       [this] {
         roomKnown_ = true;
@@ -433,13 +440,24 @@ void Form1::Fit() {
   if (fixedZoom_) {
     zoom = *fixedZoom_;
   } else {
+    // The menu bar's text grows with the zoom, and the room below it shrinks: the zoom is the
+    // largest whose form fits below the bar of that zoom. Starting from the room below the least
+    // bar, a little less each time, until the last pixel of the form is inside too.
+    std::map<int, int> bars;  // the bar's height by its font's pixel size
+    const auto roomAt = [&](double z) {
+      const auto [bar, fresh] = bars.try_emplace(MenuFont(z).pixelSize());
+      if (fresh) {
+        bar->second = BarHeight(z);
+      }
+      return QSize(width(), height() - bar->second);
+    };
+    const QSize most = roomAt(kMinZoom);
     const QSize natural = PanelSize(1);
-    zoom = std::min(room.width() / static_cast<double>(natural.width()),
-                    room.height() / static_cast<double>(natural.height()));
-    // Each control rounds to whole pixels: a little less, until the last pixel is inside too.
+    zoom = std::min(most.width() / static_cast<double>(natural.width()),
+                    most.height() / static_cast<double>(natural.height()));
     const auto fits = [&](double z) {
-      const QSize size = PanelSize(z);
-      return size.width() <= room.width() && size.height() <= room.height();
+      const QSize size = PanelSize(z), below = roomAt(z);
+      return size.width() <= below.width() && size.height() <= below.height();
     };
     while (zoom > kMinZoom && !fits(zoom)) {
       zoom -= 0.25 / std::max(natural.width(), natural.height());
@@ -452,10 +470,34 @@ void Form1::Fit() {
                std::max(0, (room.height() - size.height()) / 2));
 }
 
+QFont Form1::MenuFont(double zoom) const {
+  QFont font = QApplication::font();
+  font.setPixelSize(
+      std::max(QFontInfo(font).pixelSize(), FormFont(logicalDpiY(), zoom).pixelSize()));
+  return font;
+}
+
+int Form1::BarHeight(double zoom) {
+  // Measured, not worked out: how its text's height makes the bar's is the style's.
+  menuBar_->setFont(MenuFont(zoom));
+  return menuBar_->heightForWidth(width());
+}
+
 void Form1::ApplyZoom(double zoom) {
   zoom_ = zoom;
   style_->SetZoom(zoom);
   panel_->setFont(FormFont(logicalDpiY(), zoom));
+  // The menus and the tooltips read as the form does: the bar's menus, which keep the font they
+  // were made with, and every menu and tooltip made from now on, the context menus too.
+  const QFont menus = MenuFont(zoom);
+  menuBar_->setFont(menus);
+  for (QMenu* menu : menuBar_->findChildren<QMenu*>()) {
+    menu->setFont(menus);
+  }
+  if (QApplication::font("QMenu") != menus) {
+    QApplication::setFont(menus, "QMenu");
+    QToolTip::setFont(menus);
+  }
   for (const Placed& p : placed_) {
     p.widget->setGeometry(ZoomedRect(p.box, zoom));
   }
@@ -820,7 +862,7 @@ void Form1::ClearPictures() {
 void Form1::ShowAbout() {
   // A closed About window is already on its way out; the next opening builds a new one.
   if (about_ == nullptr || about_->isHidden()) {
-    about_ = new Form2(font(), AboutNotes());
+    about_ = new Form2(zoom_, AboutNotes());
   }
   about_->setWindowState(about_->windowState() & ~Qt::WindowMinimized);
   about_->show();

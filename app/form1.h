@@ -115,8 +115,12 @@ class Form1 : public QWidget, public Window {
   // Zooms the form to the room below the menu bar and centres it there.
   void Fit();
   void ApplyZoom(double zoom);
+  // The font of the menus and tooltips at a zoom: the form's, never below Qt's own.
+  QFont MenuFont(double zoom) const;
+  // The menu bar's height with the font of a zoom, which it takes.
+  int BarHeight(double zoom);
   QMenuBar* CreateMenuBar();
-  // Below the help text: where the records go and the keys of the commands.
+  // The About window's notes: where the records go and the keys of the commands.
   QString AboutNotes() const;
   void OpenParametersDialog();
   void SaveParametersDialog();
@@ -158,6 +162,7 @@ class Form1 : public QWidget, public Window {
   QCheckBox* check2_ = nullptr;
   QRadioButton* option1_ = nullptr;
   QRadioButton* option2_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
   QWidget* stage_ = nullptr;  // the room below the menu bar
   QWidget* panel_ = nullptr;
   std::vector<Placed> placed_;

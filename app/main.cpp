@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -55,6 +56,21 @@ std::optional<double> ZoomValue(const QString& text) {
   return zoom ? zoom : zunk::ParseReal(value);
 }
 
+// Qt takes any number in QT_SCALE_FACTOR, but draws nothing sound at one that is not finite or
+// leaves the window without a device pixel (nan, 0, 1e-9): such a factor is set aside, and the
+// window drawn at 1. A text that is no number Qt sets aside itself.
+void SetAsideUnusableScaleFactor() {
+  constexpr double kLeast = 0.1;
+  const QString text = qEnvironmentVariable("QT_SCALE_FACTOR");
+  bool number = false;
+  const double factor = text.toDouble(&number);
+  if (number && !(std::isfinite(factor) && factor >= kLeast)) {
+    std::fprintf(stderr, "zunk2: QT_SCALE_FACTOR=%s не взят: масштаб экрана — число не меньше %s\n",
+                 qPrintable(text), zunk::RealText(kLeast).c_str());
+    qunsetenv("QT_SCALE_FACTOR");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +119,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  SetAsideUnusableScaleFactor();
   std::optional<QApplication> app;
   {
     const zunk::NoDisplayGuard guard;

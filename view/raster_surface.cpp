@@ -62,6 +62,25 @@ RasterSurface::RasterSurface(int width, int height, Rgb background, double zoom)
   SetZoom(zoom);
 }
 
+RasterSurface::Fitted RasterSurface::Fit(double width, double height) {
+  const double w = std::max(1.0, std::round(width)), h = std::max(1.0, std::round(height));
+  const auto most = static_cast<double>(kMaxPixels);
+  if (w * h <= most) {
+    return {static_cast<int>(w), static_cast<int>(h), 1};
+  }
+  // Each side apart under the root where their product overflows; rounded down, so that the
+  // product stays within the bound, also where a side as thin as a pixel keeps the other from its
+  // proportion.
+  const double area = w * h;
+  const double scale =
+      std::isfinite(area) ? std::sqrt(most / area) : std::sqrt(most) / std::sqrt(w) / std::sqrt(h);
+  double along = std::clamp(std::floor(w * scale), 1.0, most);
+  double across = std::clamp(std::floor(h * scale), 1.0, most);
+  along = std::min(along, std::floor(most / across));
+  across = std::min(across, std::floor(most / along));
+  return {static_cast<int>(along), static_cast<int>(across), scale};
+}
+
 void RasterSurface::SetZoom(double zoom) {
   zoom_ = zoom;
   pen_ = static_cast<int>(std::max(1LL, RoundPixel(zoom)));

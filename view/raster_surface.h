@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/window.h"
+#include "view/picture_boxes.h"
 
 namespace zunk {
 
@@ -13,6 +14,19 @@ class RasterSurface : public Surface {
   // How far outside the picture, in pixels at zoom 1, a coordinate may lie before it is rejected:
   // what a drawing may hold does not depend on the size of the window.
   static constexpr double kFarLimit = 1 << 20;
+
+  // The most pixels a window's picture takes: as many as the larger picture has at zoom 8 in
+  // device pixels, which is as large as an 8K screen shows the whole form (20 MB).
+  static constexpr long long kMaxPixels = 64LL * kPicture2Width * kPicture2Height;
+
+  // The raster that shows a picture of `width` × `height` pixels (finite, not necessarily whole):
+  // that size rounded, at least a pixel each way, or where that holds more than kMaxPixels the
+  // largest of the same proportions within them. `scale` is its size against the one asked for.
+  struct Fitted {
+    int width, height;
+    double scale;
+  };
+  static Fitted Fit(double width, double height);
 
   // `zoom` is the size of the picture against its size at zoom 1: lines, circles and points are
   // drawn Pen() pixels wide, the zoom rounded to whole pixels (at least one).

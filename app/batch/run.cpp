@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,6 +118,38 @@ void EndBeforeStart(const std::string& summary, const std::vector<std::string>& 
   }
 }
 
+void SetPanel(const Options& o, Experiment& e, HeadlessWindow& w) {
+  LoadForm(e, w);
+  for (const PanelAction& s : o.panel) {
+    Apply(s, w);
+  }
+}
+
+long long RunTicks(const Options& o, Experiment& e, HeadlessWindow& w,
+                   const std::string& recordFile, GraphStepObserver* observer,
+                   const std::function<bool(long long ticks)>& stop) {
+  long long ticks = 0;
+  StartExperiment(e, w);
+  while (ticks < o.steps && w.TimerEnabled()) {
+    DoStep(e, w, recordFile, observer);
+    ++ticks;
+    if (stop(ticks) || !w.TimerEnabled()) {
+      break;
+    }
+    if (const auto reverses = o.reversesAfterTick.find(ticks);
+        reverses != o.reversesAfterTick.end()) {
+      for (int r = 0; r < reverses->second; ++r) {
+        ReverseExperiment(e, w);
+      }
+    }
+  }
+  return ticks;
+}
+
+bool AllTicksRan(const Options& o, long long ticks, const HeadlessWindow& w) {
+  return ticks == o.steps && w.TimerEnabled();
+}
+
 void WriteToStandardOutput(std::string_view text) {
   StreamFile(STDOUT_FILENO, kStandardOutputName).Write(text);
 }
@@ -133,11 +166,8 @@ int RunExperiment(const Options& o) {
   w.defaultAnswer = o.answer;
   const std::string recordFile = o.record ? *o.record : DefaultRecordFile();
 
-  LoadForm(e, w);
   try {
-    for (const PanelAction& s : o.panel) {
-      Apply(s, w);
-    }
+    SetPanel(o, e, w);
   } catch (const ParameterError& error) {
     std::fprintf(stderr, "zunk2-batch: %s\n", error.what());
     if (o.summary) {
@@ -177,21 +207,10 @@ int RunExperiment(const Options& o) {
 
   long long ticks = 0;
   if (history) {
-    StartExperiment(e, w);
-    while (ticks < o.steps && w.TimerEnabled()) {
-      DoStep(e, w, recordFile, observer);
-      ++ticks;
-      progress.Show(ticks);
-      if (!w.TimerEnabled() || !history->Failure().empty()) {
-        break;
-      }
-      if (const auto reverses = o.reversesAfterTick.find(ticks);
-          reverses != o.reversesAfterTick.end()) {
-        for (int r = 0; r < reverses->second; ++r) {
-          ReverseExperiment(e, w);
-        }
-      }
-    }
+    ticks = RunTicks(o, e, w, recordFile, observer, [&](long long done) {
+      progress.Show(done);
+      return !history->Failure().empty();
+    });
     history->Finish();
     try {
       if (csv) {
@@ -239,7 +258,7 @@ int RunExperiment(const Options& o) {
       fail(error.what());
     }
   }
-  const int status = ticks == o.steps && w.TimerEnabled() && failure.empty() ? 0 : 1;
+  const int status = AllTicksRan(o, ticks, w) && failure.empty() ? 0 : 1;
   if (o.summary) {
     RunEnd end;
     if (history) {
