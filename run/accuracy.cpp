@@ -1,11 +1,14 @@
 #include "run/accuracy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <thread>
 
 #include "core/experiment.h"
 #include "core/numtext.h"
@@ -251,11 +254,11 @@ RunOutcome RunTwin(const RunSetup& setup, int factor, long long ticks,
       return outcome;
     }
   }
-  if (StartExperiment(e, w)) {
+  if (StartExperiment(e, w) && (!progress || progress(0))) {
     while (outcome.ticks < target && w.TimerEnabled()) {
       DoStep(e, w, std::string(), &watch);
       ++outcome.ticks;
-      if (progress && outcome.ticks % 1024 == 0 && !progress(outcome.ticks)) {
+      if (progress && !progress(outcome.ticks)) {
         break;
       }
       if (outcome.ticks % factor == 0) {
@@ -312,35 +315,98 @@ AccuracyEstimate Estimate(const RunOutcome& run, const RunOutcome& half,
 
 }  // namespace
 
+AccuracyTwins::AccuracyTwins(RunSetup setup) : setup_(std::move(setup)) {
+  // The panel's texts are in the run's number form; each thread has its own.
+  const char separator = DecimalSeparator();
+  for (std::size_t k = 0; k < twins_.size(); ++k) {
+    threads_[k] = std::jthread([this, k, separator] {
+      SetDecimalSeparator(separator);
+      Twin& twin = twins_[k];
+      const auto gate = [this, &twin](long long ticks) {
+        twin.ticks.store(ticks, std::memory_order_relaxed);
+        // The next tick waits until the run has come at least as far in time.
+        for (;;) {
+          const long long p = published_.load(std::memory_order_acquire);
+          if (cancelled_.load(std::memory_order_relaxed)) {
+            return false;
+          }
+          if (ticks + 1 <= twin.factor * (p >> 1)) {
+            return true;
+          }
+          if ((p & 1) != 0) {
+            return false;  // the run has ended, and the twin is at its time
+          }
+          published_.wait(p, std::memory_order_acquire);
+        }
+      };
+      try {
+        twin.outcome = RunTwin(setup_, twin.factor, setup_.steps, gate);
+      } catch (const std::exception& error) {
+        twin.outcome.message = error.what();
+      }
+    });
+  }
+}
+
+AccuracyTwins::~AccuracyTwins() {
+  cancelled_.store(true, std::memory_order_relaxed);
+  End(0);
+}
+
+void AccuracyTwins::Ticked(long long ticks) {
+  published_.store(ticks << 1, std::memory_order_release);
+  published_.notify_all();
+}
+
+void AccuracyTwins::End(long long ticks) {
+  published_.store(ticks << 1 | 1, std::memory_order_release);
+  published_.notify_all();
+  for (std::jthread& thread : threads_) {
+    if (thread.joinable()) {
+      thread.join();
+    }
+  }
+}
+
+double AccuracyTwins::Done() const {
+  double done = 1;
+  for (const Twin& twin : twins_) {
+    done = std::min(done, static_cast<double>(twin.ticks.load(std::memory_order_relaxed)) /
+                              static_cast<double>(twin.factor * std::max(setup_.steps, 1LL)));
+  }
+  return done;
+}
+
 AccuracyEstimate AccuracyTwins::Finish(const RunOutcome& run) {
-  return Estimate(run, RunTwin(setup_, 2, run.ticks), RunTwin(setup_, 4, run.ticks));
+  End(run.ticks);
+  for (Twin& twin : twins_) {
+    // Stopped by the run's end at the run's time, it got there.
+    twin.outcome.reached = twin.outcome.ticks == twin.factor * run.ticks;
+  }
+  return Estimate(run, twins_[0].outcome, twins_[1].outcome);
 }
 
 std::optional<AccuracyEstimate> EstimateAccuracy(const RunSetup& setup,
                                                  const std::function<bool(double)>& progress) {
-  // The shares of the work: the run 1, its twins 2 and 4.
-  const double whole = 7.0 * static_cast<double>(std::max(setup.steps, 1LL));
+  AccuracyTwins twins(setup);
+  // The share done is the slowest twin's; the run itself goes four times as fast as the last.
   bool cancelled = false;
-  const auto part = [&](double before) {
-    return [&, before](long long ticks) {
-      cancelled = progress && !progress((before + static_cast<double>(ticks)) / whole);
-      return !cancelled;
-    };
-  };
-  const RunOutcome run = RunTwin(setup, 1, setup.steps, part(0));
+  const RunOutcome run = RunTwin(setup, 1, setup.steps, [&](long long ticks) {
+    twins.Ticked(ticks);
+    cancelled = progress && ticks % 1024 == 0 && !progress(twins.Done());
+    return !cancelled;
+  });
   if (cancelled) {
     return std::nullopt;
   }
-  const double ran = static_cast<double>(run.ticks);
-  const RunOutcome half = RunTwin(setup, 2, run.ticks, part(ran));
-  if (cancelled) {
-    return std::nullopt;
+  twins.Ticked(run.ticks);
+  while (progress && twins.Done() < 1) {
+    if (!progress(twins.Done())) {
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  const RunOutcome quarter = RunTwin(setup, 4, run.ticks, part(3 * ran));
-  if (cancelled) {
-    return std::nullopt;
-  }
-  return Estimate(run, half, quarter);
+  return twins.Finish(run);
 }
 
 }  // namespace zunk

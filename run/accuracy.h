@@ -4,11 +4,13 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -79,8 +81,8 @@ std::string AccuracyCsv(std::span<const AccuracyRow> rows);
 // alike but the step, the intervals of the pictures and the graph scaled so that their points fall
 // at the run's simulated times, each Reverse at the run's time, nothing drawn and nothing
 // recorded. A twin (factor > 1) answers Yes to the question: the run's answer decided where the
-// run ends, and the twin only has to get there. `progress`, when
-// given, is told the ticks run now and then and ends the run by returning false.
+// run ends, and the twin only has to get there. `progress`, when given, is told the ticks run
+// before the first tick and after every one, and ends the run by returning false.
 RunOutcome RunTwin(const RunSetup& setup, int factor, long long ticks,
                    const std::function<bool(long long)>& progress = {});
 
@@ -91,21 +93,41 @@ struct AccuracyEstimate {
   std::vector<std::string> stops;
 };
 
-// The twins of a run that goes on beside them. They run one after the other once the run has
-// ended.
+// The twins of a run that goes on beside them, each on a thread of its own: a twin's tick waits
+// until the run has come as far in time, so that whenever the run ends, the twins end at its
+// time. Leaving without Finish stops them.
 class AccuracyTwins {
  public:
-  explicit AccuracyTwins(RunSetup setup) : setup_(std::move(setup)) {}
+  explicit AccuracyTwins(RunSetup setup);
+  ~AccuracyTwins();
+  AccuracyTwins(const AccuracyTwins&) = delete;
+  AccuracyTwins& operator=(const AccuracyTwins&) = delete;
 
-  // The run has ended as `run` says (its ticks and last row): the twins run to its time.
+  // The run has made `ticks` ticks and goes on.
+  void Ticked(long long ticks);
+  // The share of the twins' ticks done (0 … 1), that of the slower.
+  double Done() const;
+  // The run has ended as `run` says (its ticks and end row): the twins finish at its time.
   AccuracyEstimate Finish(const RunOutcome& run);
 
  private:
+  void End(long long ticks);
+
+  struct Twin {
+    int factor;
+    std::atomic<long long> ticks{0};
+    RunOutcome outcome;
+  };
   RunSetup setup_;
+  // The run's ticks so far, times 2, plus 1 once it has ended.
+  std::atomic<long long> published_{0};
+  std::atomic<bool> cancelled_{false};
+  std::array<Twin, 2> twins_{{{2, 0, {}}, {4, 0, {}}}};
+  std::array<std::jthread, 2> threads_;  // last: they stop before what they use goes
 };
 
-// The run of `setup` and both twins, all headless; `progress` is told the share done (0 … 1) and
-// cancels by returning false, when the result is none.
+// The run of `setup` on this thread and both twins beside it, all headless; `progress` is told
+// the share done (0 … 1) now and then and cancels by returning false, when the result is none.
 std::optional<AccuracyEstimate> EstimateAccuracy(const RunSetup& setup,
                                                  const std::function<bool(double)>& progress = {});
 

@@ -209,6 +209,9 @@ int RunExperiment(const Options& o) {
   if (history) {
     ticks = RunTicks(o, e, w, recordFile, observer, [&](long long done) {
       progress.Show(done);
+      if (twins) {
+        twins->Ticked(done);
+      }
       return !history->Failure().empty();
     });
     history->Finish();
