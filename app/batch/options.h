@@ -43,6 +43,7 @@ struct Options {
   std::optional<std::string> pngTrajectory;
   std::optional<std::string> pngGraph;
   std::optional<std::string> summary;
+  std::optional<std::string> accuracy;
   bool summaryHeader = false;
   bool help = false;
   bool version = false;

@@ -12,6 +12,7 @@
 #include "core/experiment.h"
 #include "core/numtext.h"
 #include "files/files.h"
+#include "run/accuracy.h"
 #include "run/dostep.h"
 #include "run/history.h"
 #include "run/picture_file.h"
@@ -79,6 +80,19 @@ void PrintMessage(std::string_view text) {
   line += '\n';
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
+}
+
+// The estimate of --accuracy to its file, whole, or to standard output; throws FileError.
+void WriteAccuracy(const std::string& file, const AccuracyEstimate& estimate) {
+  for (const std::string& stop : estimate.stops) {
+    std::fprintf(stderr, "zunk2-batch: %s\n", stop.c_str());
+  }
+  const std::string text = AccuracyCsv(estimate.rows);
+  if (file == kStandardOutput) {
+    WriteToStandardOutput(text);
+  } else {
+    WriteWhole(file, text);
+  }
 }
 
 // Appends the row to the file of --summary, or writes it to standard output; throws FileError.
@@ -162,6 +176,10 @@ int RunExperiment(const Options& o) {
     return 2;
   }
   const std::vector<std::string> inputs = o.summary ? SummaryInputs(w) : std::vector<std::string>();
+  std::optional<AccuracyTwins> twins;
+  if (o.accuracy) {
+    twins.emplace(RunSetup{TakePanel(w), o.steps, o.reversesAfterTick, o.answer});
+  }
 
   // The first file of ours that could not be written, "<path>: <reason>": it ends the run.
   std::string failure;
@@ -191,6 +209,9 @@ int RunExperiment(const Options& o) {
   if (history) {
     ticks = RunTicks(o, e, w, recordFile, observer, [&](long long done) {
       progress.Show(done);
+      if (twins) {
+        twins->Ticked(done);
+      }
       return !history->Failure().empty();
     });
     history->Finish();
@@ -207,6 +228,18 @@ int RunExperiment(const Options& o) {
   }
   progress.Clear();
 
+  if (twins && history) {
+    RunOutcome run;
+    if (ticks > 0) {
+      run.row = EndRow(e);
+    }
+    run.ticks = ticks;
+    try {
+      WriteAccuracy(*o.accuracy, twins->Finish(run));
+    } catch (const FileError& error) {
+      fail(error.what());
+    }
+  }
   if (o.printFields) {
     std::string fields;
     for (int n = 1; n <= Window::kTextCount; ++n) {

@@ -46,7 +46,8 @@ TEST(BatchOptionsTest, EveryOptionOfTheTableIsAcceptedWithAValue) {
       {"--steps", "5"},         {"--record", "z.dat"},
       {"--answer", "no"},       {"--reverse-at", "3"},
       {"--csv", "h.csv"},       {"--png-trajectory", "t.png"},
-      {"--png-graph", "g.png"}, {"--summary", "s.csv"}};
+      {"--png-graph", "g.png"}, {"--summary", "s.csv"},
+      {"--accuracy", "a.csv"}};
   std::set<std::string> names;
   for (const Option& option : OptionTable()) {
     SCOPED_TRACE(option.name);
