@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QKeySequence>
 #include <QPointer>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_dialogs.h"
 #include "core/experiment.h"
 #include "core/window.h"
 #include "run/history.h"
@@ -106,7 +106,13 @@ class Form1 : public QWidget, public Window {
     TwipsBox box;
   };
 
+  // form1.cpp: the controls.
   void CreateControls();
+
+  // form1_zoom.cpp: the zoom of the form, its fonts and the restored window's size.
+  // Restored, the window has the form's size on a screen of 1280 × 1024, grown with a larger
+  // screen so that its text does not shrink to a few pixels.
+  void ResizeRestored();
   // The font of the message boxes.
   QFont BoxFont() const;
   QRect ZoomedRect(const TwipsBox& box, double zoom) const;
@@ -119,30 +125,37 @@ class Form1 : public QWidget, public Window {
   QFont MenuFont(double zoom) const;
   // The menu bar's height with the font of a zoom, which it takes.
   int BarHeight(double zoom);
+
+  // form1_menus.cpp: the menus, the commands' buttons and keys.
   QMenuBar* CreateMenuBar();
+  // Each picture's right click offers its item of the menu.
+  void AddContextMenus();
+  void ConnectCommands();
   // The About window's notes: where the records go and the keys of the commands.
   QString AboutNotes() const;
+
+  // form1_files.cpp: the menu's file dialogs.
   void OpenParametersDialog();
   void SaveParametersDialog();
   void ExportHistoryDialog();
-  // The save dialog in the folder of `folderKey`, offering `name`; the file chosen, with `suffix`
-  // when it has none, or empty when the user cancels. Its folder is remembered while the program
-  // runs.
-  QString AskSaveFile(const QString& title, const QString& folderKey, const QString& name,
-                      const QString& filter, const QString& suffix);
   void SavePictureDialog(int picture);
-  // The dialogs' folder and its memory; `key` names the kind of file.
-  QString Folder(const QString& key) const;
-  void RememberFolder(const QString& key, const QString& file);
-  void ConnectCommands();
+
+  // form1_commands.cpp: the timer's tick and the guard of the procedures.
   void Timer1Tick();
   // Runs one event procedure on the record, unless another is still in progress: a tick that
   // falls due while a step shows its message box must not start a second step.
   template <typename Procedure>
   void Run(Procedure procedure);
+
+  // form1_window.cpp: the fields' texts on the screen.
   void ScheduleRefresh();
   // Brings the screen up to date: the fields' texts and what changed on the pictures.
   void Refresh();
+
+  // The screen follows the drawings at the display's pace, and a step never waits for it.
+  // Repainting every field takes a few milliseconds, long enough for the 1 ms timer to drop
+  // ticks, so the texts reach the screen ten times a second.
+  static constexpr int kRefreshMs = 16, kTextRefreshMs = 100;
 
   Experiment e_;
   const std::string recordFile_;
@@ -175,8 +188,7 @@ class Form1 : public QWidget, public Window {
   QPointer<Form2> about_;
   // The keys of the commands and the menu.
   std::vector<QKeySequence> windowKeys_;
-  // The folder of each kind of file last chosen in a dialog.
-  QHash<QString, QString> folders_;
+  FileDialogs dialogs_;
 };
 
 }  // namespace zunk
