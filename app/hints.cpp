@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace zunk {
 
