@@ -39,6 +39,7 @@ class Form1 : public QWidget, public Window {
   explicit Form1(QWidget* parent = nullptr);
   ~Form1() override;
 
+  // The window interface, in form1_window.cpp.
   std::string Text(int n) const override;
   void SetText(int n, std::string_view text) override;
   bool Check1() const override;
@@ -57,7 +58,7 @@ class Form1 : public QWidget, public Window {
   Surface& Picture1() override;
   Surface& Picture2() override;
 
-  // The commands of the buttons.
+  // The commands of the buttons, in form1_commands.cpp.
   void StartExperiment();     // Command1
   void StopExperiment();      // Command2
   void ContinueExperiment();  // Command3
@@ -70,11 +71,12 @@ class Form1 : public QWidget, public Window {
   void OneStep();             // Command10
   void ReverseExperiment();   // Command11
 
-  // The menu's parameter files without the file dialogs: a message box tells what failed.
+  // The menu's parameter files without the file dialogs (form1_files.cpp): a message box tells
+  // what failed.
   bool OpenParameters(const std::string& path);
   bool SaveParameters(const std::string& path);
-  // A ready experiment from the menu: the run stops, as Stop would, the panel is filled and both
-  // pictures are cleared, as "Очистить" clears them.
+  // A ready experiment from the menu (form1_commands.cpp): the run stops, as Stop would, the panel
+  // is filled and both pictures are cleared, as "Очистить" clears them.
   void ChoosePreset(const Preset& preset);
   // The menu's exports without the file dialogs: the time history since the last Start or
   // Reverse as CSV, the trajectory (1) or the graph (2) as PNG as drawn now; a message box tells
@@ -84,8 +86,9 @@ class Form1 : public QWidget, public Window {
 
   const Experiment& Record() const { return e_; }
 
-  // The zoom of the form: fixed (1 is the form's own size in pixels, as at its creation, and a
-  // window too small cuts it off), or by default as large as the window shows it whole, centred.
+  // The zoom of the form (form1_zoom.cpp): fixed (1 is the form's own size in pixels, as at its
+  // creation, and a window too small cuts it off), or by default as large as the window shows it
+  // whole, centred.
   void SetZoom(std::optional<double> zoom);
   double Zoom() const { return zoom_; }
   // The range of the zoom. The window is never made smaller than the form at the least zoom.
