@@ -1,6 +1,8 @@
 #include "app/catalogue.h"
 
+#include <algorithm>
 #include <array>
+#include <tuple>
 
 #include "core/window.h"
 #include "view/fields.h"
@@ -227,10 +229,51 @@ constexpr auto kControls = std::to_array<Control>({
     B("Command4", "Выход", 11160, 8040, 615, 280),
 });
 
+// Every field that the user may edit is in the Tab chain; what only the program writes is not.
+constexpr bool Tabbed(const FieldInfo& f) {
+  return f.roles != kReadout;
+}
+
+// The part of the Tab chain a field is in: the inputs, the scales, the output intervals.
+constexpr int TabPart(const FieldInfo& f) {
+  if ((f.roles & kScale) != 0) {
+    return 1;
+  }
+  return f.rule == ReadRule::kInterval ? 2 : 0;
+}
+
+constexpr auto kTabOrder = [] {
+  struct Stop {
+    int part, top, left;
+    Field field;
+  };
+  std::array<Stop, std::ranges::count_if(kFields, Tabbed)> stops{};
+  size_t count = 0;
+  for (const Control& c : kControls) {
+    if (c.kind == kText && Tabbed(kFields[c.field - 1])) {
+      if (count == stops.size()) {
+        throw "a field in the Tab chain has two text controls";
+      }
+      stops[count++] = {TabPart(kFields[c.field - 1]), c.top, c.left, Field{c.field}};
+    }
+  }
+  if (count != stops.size()) {
+    throw "a field in the Tab chain has no text control";
+  }
+  std::ranges::sort(stops, {}, [](const Stop& s) { return std::tuple{s.part, s.top, s.left}; });
+  std::array<Field, stops.size()> order{};
+  std::ranges::transform(stops, order.begin(), &Stop::field);
+  return order;
+}();
+
 }  // namespace
 
 std::span<const Control> Form1Controls() {
   return kControls;
+}
+
+std::span<const Field> TabOrder() {
+  return kTabOrder;
 }
 
 }  // namespace zunk

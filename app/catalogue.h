@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "view/fields.h"
 #include "view/picture_boxes.h"
 
 namespace zunk {
@@ -27,6 +28,11 @@ struct Control {
 
 // In creation order: later controls lie above earlier ones where they overlap.
 std::span<const Control> Form1Controls();
+
+// The fields that Tab runs through, in its order, as the field table's roles and the controls'
+// places give it: the inputs in the panel's reading order (by rows, each from the left), then the
+// scales' column from the top, then the output intervals of the bottom row from the left.
+std::span<const Field> TabOrder();
 
 // The restored client area of the main window.
 inline constexpr TwipsBox kForm1Box{165, 450, 8880, 7170};

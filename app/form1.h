@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QKeySequence>
 #include <QPointer>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_dialogs.h"
 #include "core/experiment.h"
 #include "core/window.h"
 #include "run/history.h"
@@ -42,6 +42,7 @@ class Form1 : public QWidget, public Window {
   explicit Form1(QWidget* parent = nullptr);
   ~Form1() override;
 
+  // The window interface, in form1_window.cpp.
   std::string Text(int n) const override;
   void SetText(int n, std::string_view text) override;
   bool Check1() const override;
@@ -60,7 +61,7 @@ class Form1 : public QWidget, public Window {
   Surface& Picture1() override;
   Surface& Picture2() override;
 
-  // The commands of the buttons.
+  // The commands of the buttons, in form1_commands.cpp.
   void StartExperiment();     // Command1
   void StopExperiment();      // Command2
   void ContinueExperiment();  // Command3
@@ -73,11 +74,12 @@ class Form1 : public QWidget, public Window {
   void OneStep();             // Command10
   void ReverseExperiment();   // Command11
 
-  // The menu's parameter files without the file dialogs: a message box tells what failed.
+  // The menu's parameter files without the file dialogs (form1_files.cpp): a message box tells
+  // what failed.
   bool OpenParameters(const std::string& path);
   bool SaveParameters(const std::string& path);
-  // A ready experiment from the menu: the run stops, as Stop would, the panel is filled and both
-  // pictures are cleared, as "Очистить" clears them.
+  // A ready experiment from the menu (form1_commands.cpp): the run stops, as Stop would, the panel
+  // is filled and both pictures are cleared, as "Очистить" clears them.
   void ChoosePreset(const Preset& preset);
   // The menu's exports without the file dialogs: the time history since the last Start or
   // Reverse as CSV, the trajectory (1) or the graph (2) as PNG as drawn now; a message box tells
@@ -87,15 +89,17 @@ class Form1 : public QWidget, public Window {
 
   const Experiment& Record() const { return e_; }
 
-  // The zoom of the form: fixed (1 is the form's own size in pixels, as at its creation, and a
-  // window too small cuts it off), or by default as large as the window shows it whole, centred.
+  // The zoom of the form (form1_zoom.cpp): fixed (1 is the form's own size in pixels, as at its
+  // creation, and a window too small cuts it off), or by default as large as the window shows it
+  // whole, centred.
   void SetZoom(std::optional<double> zoom);
   double Zoom() const { return zoom_; }
   // The range of the zoom. The window is never made smaller than the form at the least zoom.
   static constexpr double kMinZoom = 0.5, kMaxZoom = 8;
   // The About window while it is open, otherwise null.
   Form2* AboutWindow() const;
-  // "Таблица до и после" of the menu "Вид": opens the table's window, or brings it to the front.
+  // "Таблица до и после" of the menu "Вид" (form1_commands.cpp): opens the table's window, or
+  // brings it to the front.
   void ShowImpactTable();
 
  protected:
@@ -111,7 +115,13 @@ class Form1 : public QWidget, public Window {
     TwipsBox box;
   };
 
+  // form1.cpp: the controls.
   void CreateControls();
+
+  // form1_zoom.cpp: the zoom of the form, its fonts and the restored window's size.
+  // Restored, the window has the form's size on a screen of 1280 × 1024, grown with a larger
+  // screen so that its text does not shrink to a few pixels.
+  void ResizeRestored();
   // The font of the message boxes.
   QFont BoxFont() const;
   QRect ZoomedRect(const TwipsBox& box, double zoom) const;
@@ -120,35 +130,46 @@ class Form1 : public QWidget, public Window {
   // Zooms the form to the room below the menu bar and centres it there.
   void Fit();
   void ApplyZoom(double zoom);
+  // The font of the menus and tooltips at a zoom: the form's, never below Qt's own.
+  QFont MenuFont(double zoom) const;
+  // The menu bar's height with the font of a zoom, which it takes.
+  int BarHeight(double zoom);
+
+  // form1_menus.cpp: the menus, the commands' buttons and keys.
   QMenuBar* CreateMenuBar();
   // The menu "Вид": what the pictures show beyond the usual, and the table before and after.
   void CreateViewMenu(QMenuBar* bar);
   void ShowOverlay(const OverlayInfo& overlay, bool on);
   // Draws the overlays that are on over what the pictures hold.
   void DrawOverlays();
-  // Below the help text: where the records go and the keys of the commands.
+  // Each picture's right click offers its item of the menu.
+  void AddContextMenus();
+  void ConnectCommands();
+  // The About window's notes: where the records go and the keys of the commands.
   QString AboutNotes() const;
+
+  // form1_files.cpp: the menu's file dialogs.
   void OpenParametersDialog();
   void SaveParametersDialog();
   void ExportHistoryDialog();
-  // The save dialog in the folder of `folderKey`, offering `name`; the file chosen, with `suffix`
-  // when it has none, or empty when the user cancels. Its folder is remembered while the program
-  // runs.
-  QString AskSaveFile(const QString& title, const QString& folderKey, const QString& name,
-                      const QString& filter, const QString& suffix);
   void SavePictureDialog(int picture);
-  // The dialogs' folder and its memory; `key` names the kind of file.
-  QString Folder(const QString& key) const;
-  void RememberFolder(const QString& key, const QString& file);
-  void ConnectCommands();
+
+  // form1_commands.cpp: the timer's tick and the guard of the procedures.
   void Timer1Tick();
   // Runs one event procedure on the record, unless another is still in progress: a tick that
   // falls due while a step shows its message box must not start a second step.
   template <typename Procedure>
   void Run(Procedure procedure);
+
+  // form1_window.cpp: the fields' texts on the screen.
   void ScheduleRefresh();
   // Brings the screen up to date: the fields' texts and what changed on the pictures.
   void Refresh();
+
+  // The screen follows the drawings at the display's pace, and a step never waits for it.
+  // Repainting every field takes a few milliseconds, long enough for the 1 ms timer to drop
+  // ticks, so the texts reach the screen ten times a second.
+  static constexpr int kRefreshMs = 16, kTextRefreshMs = 100;
 
   Experiment e_;
   const std::string recordFile_;
@@ -168,6 +189,7 @@ class Form1 : public QWidget, public Window {
   QCheckBox* check2_ = nullptr;
   QRadioButton* option1_ = nullptr;
   QRadioButton* option2_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
   QWidget* stage_ = nullptr;  // the room below the menu bar
   QWidget* panel_ = nullptr;
   std::vector<Placed> placed_;
@@ -187,8 +209,7 @@ class Form1 : public QWidget, public Window {
   QPointer<ImpactTableWindow> impactTable_;
   // The keys of the commands and the menu.
   std::vector<QKeySequence> windowKeys_;
-  // The folder of each kind of file last chosen in a dialog.
-  QHash<QString, QString> folders_;
+  FileDialogs dialogs_;
 };
 
 }  // namespace zunk

@@ -3,24 +3,42 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "app/twips.h"
 
 namespace zunk {
 
-Form2::Form2(const QFont& font, const QString& notes) : text1_(new QPlainTextEdit(this)) {
+namespace {
+
+// The client area in twips: the help text with its captions, and the notes below them.
+constexpr int kWidth = 6345, kHeight = 5220;
+
+}  // namespace
+
+Form2::Form2(double zoom, const QString& notes) : text1_(new QPlainTextEdit(this)) {
   setObjectName("Form2");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("About");
-  setFont(font);
   const double dpiX = logicalDpiX(), dpiY = logicalDpiY();
+  const QRect screen = this->screen()->availableGeometry();
+  zoom_ = std::max(1.0, std::min({zoom, screen.width() * 1440.0 / (kWidth * dpiX),
+                                  screen.height() * 1440.0 / (kHeight * dpiY)}));
+  setFont(FormFont(dpiY, zoom_));
   const auto place = [&](QWidget* widget, const char* name, int left, int top, int width,
                          int height) {
     widget->setObjectName(name);
-    widget->setGeometry(TwipsRect(left, top, width, height, dpiX, dpiY));
+    widget->setGeometry(TwipsRect(left, top, width, height, dpiX * zoom_, dpiY * zoom_));
   };
-  // The client area opens at a fixed place on the screen.
-  setGeometry(TwipsRect(315, 5040, 6345, 3495, dpiX, dpiY));
+  // The client area opens at a fixed place on the screen, moved up and left where the screen
+  // would cut it off.
+  QRect client = TwipsRect(315, 5040, kWidth, kHeight, dpiX * zoom_, dpiY * zoom_);
+  client.moveRight(std::min(client.right(), screen.right()));
+  client.moveBottom(std::min(client.bottom(), screen.bottom()));
+  client.moveTopLeft(
+      QPoint(std::max(client.left(), screen.left()), std::max(client.top(), screen.top())));
+  setGeometry(client);
 
   place(text1_, "Text1", 0, 0, 6315, 2895);
   text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -37,8 +55,14 @@ Form2::Form2(const QFont& font, const QString& notes) : text1_(new QPlainTextEdi
   label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   place(label1, "Label1", 120, 3120, 4335, 615);
 
+  // Only shown, wrapped anywhere so that a long path stays whole in view.
+  auto* shown = new QPlainTextEdit(notes, this);
+  place(shown, "Notes", 0, 3735, 6315, 1425);
+  shown->setReadOnly(true);
+  shown->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  shown->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+
   BuildHelpText();
-  text1_->appendPlainText("\n" + notes);
 }
 
 }  // namespace zunk

@@ -17,6 +17,12 @@ Rgb ToRgb(const QColor& colour) {
           static_cast<std::uint8_t>(colour.blue())};
 }
 
+// A device pixel ratio that is no positive number (QT_SCALE_FACTOR=nan) counts as 1.
+double DeviceRatio(const QWidget& widget) {
+  const double ratio = widget.devicePixelRatioF();
+  return std::isfinite(ratio) && ratio > 0 ? ratio : 1;
+}
+
 }  // namespace
 
 PictureBox::PictureBox(const QString& name, const QRect& geometry, QPalette::ColorRole role,
@@ -32,9 +38,12 @@ PictureBox::PictureBox(const QString& name, const QRect& geometry, QPalette::Col
 
 void PictureBox::Place(const QRect& geometry, double zoom) {
   setGeometry(geometry);
-  const double ratio = devicePixelRatioF();
-  wantedSize_ = QSize(qRound(geometry.width() * ratio), qRound(geometry.height() * ratio));
-  wantedZoom_ = zoom * ratio;
+  const double ratio = DeviceRatio(*this);
+  const RasterSurface::Fitted fitted =
+      RasterSurface::Fit(geometry.width() * ratio, geometry.height() * ratio);
+  wantedSize_ = QSize(fitted.width, fitted.height);
+  wantedZoom_ = zoom * ratio * fitted.scale;
+  bounded_ = fitted.scale != 1;
   update();
 }
 
@@ -55,6 +64,10 @@ void PictureBox::FollowPlace() {
     std::memcpy(raster_.Row(y), held.constScanLine(y), static_cast<size_t>(raster_.Width()) * 3);
   }
   Changed();
+}
+
+bool PictureBox::OneToOne() const {
+  return QSize(raster_.Width(), raster_.Height()) == wantedSize_ && !bounded_;
 }
 
 QImage PictureBox::Image() const {
@@ -104,6 +117,21 @@ UserSize PictureBox::TextCell() const {
   return raster_.TextCell();
 }
 
+void PictureBox::TrailPoint(float x, float y, Rgb colour) {
+  raster_.TrailPoint(x, y, colour);
+  Changed();
+}
+
+void PictureBox::RestoreTrail() {
+  raster_.RestoreTrail();
+  Changed();
+}
+
+void PictureBox::RasterRestored() {
+  raster_.Rewritten();
+  Changed();
+}
+
 void PictureBox::Changed() {
   const RasterSurface::Box box = raster_.TakeChanged();
   if (!box.Empty()) {
@@ -120,8 +148,7 @@ QRect PictureBox::WidgetRect(const QRect& r) const {
                     QPoint(static_cast<int>(std::ceil((r.right() + 1) * sx)) - 1,
                            static_cast<int>(std::ceil((r.bottom() + 1) * sy)) - 1));
   // Scaled smoothly, a pixel of the raster tints the screen's pixels beside it too.
-  return QSize(raster_.Width(), raster_.Height()) == wantedSize_ ? shown
-                                                                 : shown.adjusted(-1, -1, 1, 1);
+  return OneToOne() ? shown : shown.adjusted(-1, -1, 1, 1);
 }
 
 void PictureBox::Refresh() {
@@ -141,9 +168,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   // screen four times faster than the painter blends packed pixels.
   QPainter painter(this);
   const QRect whole(0, 0, raster_.Width(), raster_.Height());
-  if (whole.size() == wantedSize_) {
+  if (OneToOne()) {
     // A pixel of the raster to each pixel of the screen.
-    const double ratio = devicePixelRatioF();
+    const double ratio = DeviceRatio(*this);
     for (const QRect& r : event->region()) {
       const QRectF source(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio);
       const QRect part = source.toAlignedRect() & whole;

@@ -32,6 +32,12 @@ class PictureBox : public QWidget, public Surface {
   void Text(float x, float y, std::string_view text, Rgb colour,
             std::optional<Rgb> background) override;
   UserSize TextCell() const override;
+  int TrailLength() const override { return raster_.TrailLength(); }
+  void ForgetTrail() override { raster_.ForgetTrail(); }
+  void TrailPoint(float x, float y, Rgb colour) override;
+  void RestoreTrail() override;
+  RasterSurface* HeldRaster() override { return &raster_; }
+  void RasterRestored() override;
 
   // Moves the picture to `geometry` of a form at `zoom`. What the raster holds stays, shown
   // scaled to the new size, until the next Clear or change of the coordinate system (Start)
@@ -53,15 +59,19 @@ class PictureBox : public QWidget, public Surface {
   QImage Image(const QRect& part) const;
   // Brings the raster to the size and zoom of the widget, with what it holds scaled smoothly.
   void FollowPlace();
+  // The raster has a pixel for each of the screen's.
+  bool OneToOne() const;
   // The widget's pixels that show the raster's pixels `r`.
   QRect WidgetRect(const QRect& r) const;
   // Notes what the last drawing changed, to be shown.
   void Changed();
 
   RasterSurface raster_;
-  // The raster's size and zoom that the widget's place asks for: its size in device pixels.
+  // The raster's size and zoom that the widget's place asks for: its size in device pixels, or
+  // where those are too many (bounded_), the most that fit the bound.
   QSize wantedSize_;
   double wantedZoom_ = 1;
+  bool bounded_ = false;
   std::function<void()> changed_;
   // A drawing never waits for the screen: the pixels change at once, and the parts of the widget
   // they cover are repainted when the window next refreshes. In pixels of the raster: a box for

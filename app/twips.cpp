@@ -5,6 +5,10 @@
 
 namespace zunk {
 
+double ScreenZoom(QSize screen) {
+  return std::max(1.0, std::min(screen.width() / 1280.0, screen.height() / 1024.0));
+}
+
 QFont FormFont(double dpiY, double zoom) {
   QFont font = QApplication::font();
   font.setPixelSize(std::max(1, ZoomedDown(TwipsToPixels(135, dpiY), zoom)));

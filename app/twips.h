@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QSize>
 #include <cmath>
 
 namespace zunk {
@@ -21,6 +22,12 @@ inline QRect TwipsRect(int left, int top, int width, int height, double dpiX, do
   return QRect(TwipsToPixels(left, dpiX), TwipsToPixels(top, dpiY), TwipsToPixels(width, dpiX),
                TwipsToPixels(height, dpiY));
 }
+
+// How much larger a screen is than one of 1280 × 1024 pixels: the smaller of the two ratios, at
+// least 1. In logical pixels, so that a scale factor that already zooms the screen does not count
+// twice. Grown by it, the restored main window (592 × 478 pixels at 96 dpi) stays within half the
+// screen each way.
+double ScreenZoom(QSize screen);
 
 // The font of both windows: small enough (9 px at 96 dpi) that a number fills a 285-twip field
 // and "E - E0 + Em + Eq + Ej + Es" its 1935-twip label; at a zoom, rounded down to whole pixels.

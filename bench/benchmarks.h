@@ -5,8 +5,12 @@ namespace zunk::bench {
 
 // step/*, limit/*, odeint/*: one solution step of the default experiment, three ways.
 void RegisterStepBenchmarks();
-// dostep/default, dostep/quiet and trail/32767.
+// dostep/default, dostep/quiet, empty-trail/npic10, full-trail/npic10 and trail/32767.
 void RegisterOutputBenchmarks();
+
+// plain/pace, timeline/pace: a step of a long run without and with its checkpoints;
+// timeline/step-back: a step back anywhere in a run of 10^6 steps.
+void RegisterTimelineBenchmarks();
 
 // Runs the default experiment 700 steps with each way of stepping and compares the positions;
 // prints the largest deviation. False when the floor differs at all, or Boost.Odeint by more than

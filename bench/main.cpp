@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
 
   zunk::bench::RegisterStepBenchmarks();
   zunk::bench::RegisterOutputBenchmarks();
+  zunk::bench::RegisterTimelineBenchmarks();
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
@@ -114,8 +115,11 @@ int main(int argc, char** argv) {
     PrintRatio(reporter, "step", "limit", regime, 1.10);
     PrintRatio(reporter, "step", "odeint", regime, 1.00);
   }
+  PrintRatio(reporter, "full-trail", "empty-trail", "npic10", 1.5);
   PrintTime(reporter, "dostep/default", 5000);
   PrintTime(reporter, "dostep/quiet", 5000);
   PrintTime(reporter, "trail/32767", 1e6);
+  PrintRatio(reporter, "timeline", "plain", "pace", 1.05);
+  PrintTime(reporter, "timeline/step-back", 30e6);
   return 0;
 }

@@ -61,6 +61,19 @@ void DoStepBenchmark(benchmark::State& state, const std::string& cycles) {
   }
 }
 
+// Trail points 0..last on two spirals filling the picture, like long trails of two balls orbiting
+// each other.
+void Spirals(Experiment& e, int last) {
+  for (int k = 0; k <= last; ++k) {
+    const double t = 0.01 * k;
+    const double r = 4.5 * k / last;
+    e.TrX1[k] = r * std::cos(t);
+    e.TrY1[k] = r * std::sin(t);
+    e.TrX2[k] = -r * std::cos(t);
+    e.TrY2[k] = -r * std::sin(t);
+  }
+}
+
 // One redraw that re-plots a trail of 32767 points, the most the int16 index can reach.
 void TrailBenchmark(benchmark::State& state) {
   // A time to the impact long enough for a buffer of more than 32767 points.
@@ -70,15 +83,7 @@ void TrailBenchmark(benchmark::State& state) {
     state.SkipWithError("the trajectory buffer is too short");
     return;
   }
-  // Two spirals filling the picture, like long trails of two balls orbiting each other.
-  for (int k = 0; k < kTrailPoints; ++k) {
-    const double t = 0.01 * k;
-    const double r = 4.5 * k / kTrailPoints;
-    e.TrX1[k] = r * std::cos(t);
-    e.TrY1[k] = r * std::sin(t);
-    e.TrX2[k] = -r * std::cos(t);
-    e.TrY2[k] = -r * std::sin(t);
-  }
+  Spirals(e, kTrailPoints - 1);
   for (auto _ : state) {
     e.iTrack = kTrailPoints - 1;
     DrawTrajectory(e, run->w.picture1);
@@ -98,9 +103,42 @@ void LegendBenchmark(benchmark::State& state) {
   }
 }
 
+// Steps at NPic = 10 with a trail of `points` already on the picture: the cost of a redraw must not
+// grow with it. Every stretch of kTrailStretch steps starts again from the same state, its first
+// redraw plotting the trail whole (once in 300 redraws).
+void TrailStepBenchmark(benchmark::State& state, int points) {
+  constexpr int kTrailStretch = 3000;
+  const auto run = StartDefault({{16, "41"}, {56, "10"}});
+  Experiment& e = run->e;
+  if (e.iTrackMax < points + kTrailStretch / 10 + 2) {
+    state.SkipWithError("the trajectory buffer is too short");
+    return;
+  }
+  // Without a trail the buffer keeps the start's point alone, as Start left it.
+  if (points > 0) {
+    Spirals(e, points);
+  }
+  e.iTrack = points;
+  Experiment start;
+  RestoreRun(start, e);
+  int steps = 0;
+  for (auto _ : state) {
+    DoStep(e, run->w, "/dev/null");
+    if (++steps == kTrailStretch) {
+      RestoreRun(e, start);
+      steps = 0;
+    }
+  }
+  if (!run->w.timerEnabled || !run->w.messages.empty()) {
+    state.SkipWithError("the run stopped");
+  }
+}
+
 }  // namespace
 
 void RegisterOutputBenchmarks() {
+  benchmark::RegisterBenchmark("empty-trail/npic10", TrailStepBenchmark, 0);
+  benchmark::RegisterBenchmark("full-trail/npic10", TrailStepBenchmark, 32000);
   benchmark::RegisterBenchmark("dostep/default", DoStepBenchmark, std::string());
   benchmark::RegisterBenchmark("dostep/quiet", DoStepBenchmark, std::string("1000"));
   benchmark::RegisterBenchmark("trail/32767", TrailBenchmark)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 #include "core/checked.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace zunk {
@@ -29,6 +30,23 @@ void Buffer::Allocate(long long upper) {
   }
   data_ = std::move(fresh);
   size_ = upper + 1;
+}
+
+Buffer::Buffer(const Buffer& other) {
+  *this = other;
+}
+
+Buffer& Buffer::operator=(const Buffer& other) {
+  if (this != &other) {
+    if (other.Allocated()) {
+      Allocate(other.Upper());
+      std::copy_n(other.data_.get(), other.size_, data_.get());
+    } else {
+      data_.reset();
+      size_ = 0;
+    }
+  }
+  return *this;
 }
 
 void Buffer::Free::operator()(Real* p) const {

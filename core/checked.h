@@ -139,6 +139,12 @@ class Buffer {
   // Re-creates the buffer with indices 0..upper, all 0. A negative upper bound is invalid and too
   // large a one is refused: both fail and leave the buffer as it was.
   void Allocate(long long upper);
+  Buffer() = default;
+  Buffer(Buffer&&) = default;
+  Buffer& operator=(Buffer&&) = default;
+  // A copy of every entry (a step back keeps the record without its buffers, which stay put).
+  Buffer(const Buffer& other);
+  Buffer& operator=(const Buffer& other);
   bool Allocated() const { return data_ != nullptr; }
   long long Upper() const { return size_ - 1; }
 

@@ -3,9 +3,11 @@
 // All quantities are SI: m, s, kg, C, N, J, rad unless marked [deg].
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "core/checked.h"
+#include "core/window.h"
 
 namespace zunk {
 
@@ -57,6 +59,16 @@ struct Experiment {
 
   // Work text: the current file record, and the text of multi-line messages.
   std::string Rec;
+
+  // The step driver's last reading of each scale field, by field number: its text, the decimal
+  // separator it was read with (0: none kept) and the value. Kept with the run, not the process,
+  // so that runs on threads at once each read their own.
+  struct ScaleReading {
+    std::string text;
+    char separator = 0;
+    double value = 0;
+  };
+  std::array<ScaleReading, Window::kTextCount + 1> scaleReadings;
 
   // Counters, intervals and flags.
   Int32 nFile;      // steps since the last file record

@@ -14,7 +14,9 @@ namespace zunk {
 
 namespace {
 
-char g_separator = '.';
+// Each thread's own, so that runs on threads at once may read numbers in different locales; every
+// run sets it on its thread as it begins.
+thread_local char g_separator = '.';
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';

@@ -16,7 +16,8 @@ namespace zunk {
 // The decimal separator of the user's locale ('.' or ','), taken from LC_ALL, LC_NUMERIC or LANG.
 char DecimalSeparatorFromEnvironment();
 
-// The separator used by every conversion below; '.' until set.
+// The separator used by every conversion below on the calling thread; '.' until set there. A run
+// sets it as it begins, on the thread that runs it.
 char DecimalSeparator();
 void SetDecimalSeparator(char separator);
 

@@ -10,6 +10,8 @@
 
 namespace zunk {
 
+class RasterSurface;
+
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
   friend bool operator==(const Rgb&, const Rgb&) = default;
@@ -42,6 +44,24 @@ class Surface {
   // The size of a cell of Text, both positive, in the coordinate system set now; none where
   // Text writes nothing.
   virtual UserSize TextCell() const { return {}; }
+
+  // A trail: points that a redraw puts back over whatever was drawn on them since, so that it
+  // looks as if every point were plotted again in its order, at the cost of the new one. A
+  // surface that keeps no trail plots a trail point as any point, and asks for the whole trail
+  // at every redraw. TrailLength() counts the trail points plotted since ForgetTrail, or is -1
+  // while the surface keeps none (before the first, after a Clear, a new size or coordinate
+  // system): the whole trail is then to be plotted again.
+  virtual int TrailLength() const { return -1; }
+  virtual void ForgetTrail() {}
+  virtual void TrailPoint(float x, float y, Rgb colour) { Point(x, y, colour); }
+  // Gives the trail's pixels drawn over since the last call their trail colour back.
+  virtual void RestoreTrail() {}
+
+  // The raster that holds the picture's pixels, for keeping them and putting them back (a step
+  // back), or nullptr when the surface has none; after pixels were put back through it,
+  // RasterRestored() has the surface show them.
+  virtual RasterSurface* HeldRaster() { return nullptr; }
+  virtual void RasterRestored() {}
 };
 
 // Answers of the Yes/No message box.

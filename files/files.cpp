@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -71,6 +72,27 @@ constexpr struct {
     {ENOTSOCK, "это не сокет"},
     {ENOBUFS, "не хватает памяти системы"},
 };
+
+// The process's umask, read without setting it: umask(0) and back would leave other threads a
+// moment in which the files they make are open to everyone. Kernels before 4.7 do not say it;
+// there it is set and put back after all.
+mode_t ProcessUmask() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re"); status != nullptr) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    }
+    std::fclose(status);
+    if (found) {
+      return static_cast<mode_t>(mask);
+    }
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
 
 // Another program holds the lock of the file that is about to be written.
 constexpr const char* kBeingWritten = "файл записывает другая программа";
@@ -320,9 +342,7 @@ WholeFile::WholeFile(const std::string& path) : path_(path), target_(LinkTarget(
     }
     mode = existing.st_mode & 07777;
   } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+    mode = 0666 & ~ProcessUmask();
   }
   if (::fchmod(fd_, mode) != 0) {
     Fail(SystemReason(errno));

@@ -1,6 +1,5 @@
 #include "run/dostep.h"
 
-#include <array>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -55,15 +54,9 @@ bool CheckEqReturn(Experiment& e, Window& w) {
 // The scales are read from their fields at every step but change only when the user edits one; a
 // text is converted again only when it differs from the one last converted for its field (or the
 // decimal separator changed). A text that is not a number is never kept, so it fails every time.
-double ReadScale(const Window& w, Field field) {
-  struct Converted {
-    std::string text;
-    char separator = 0;
-    double value = 0;
-  };
-  static std::array<Converted, Window::kTextCount + 1> last;
+double ReadScale(Experiment& e, const Window& w, Field field) {
   const std::string text = w.Text(field);
-  Converted& c = last[field];
+  Experiment::ScaleReading& c = e.scaleReadings[field];
   if (c.separator != DecimalSeparator() || c.text != text) {
     c.separator = 0;
     c.value = ReadReal(text);
@@ -101,11 +94,11 @@ void ShowFailure(Experiment& e, Window& w, int region, const std::exception& cau
 void DoStep(Experiment& e, Window& w, const std::string& recordFile, GraphStepObserver* observer) {
   int region = kSolving;
   try {
-    e.KMx = 1 / ReadScale(w, kMx);
-    e.MF = ReadScale(w, kMF);
-    e.MFq = ReadScale(w, kMFq);
-    e.Mt = ReadScale(w, kMt);
-    e.KMv = 1 / ReadScale(w, kMv);
+    e.KMx = 1 / ReadScale(e, w, kMx);
+    e.MF = ReadScale(e, w, kMF);
+    e.MFq = ReadScale(e, w, kMFq);
+    e.Mt = ReadScale(e, w, kMt);
+    e.KMv = 1 / ReadScale(e, w, kMv);
     const bool lorentz = w.Check1();
     if (!FastMechanics(e, lorentz)) {
       // Something in the step was not a finite number: the checked route finds the store.
@@ -137,7 +130,9 @@ void DoStep(Experiment& e, Window& w, const std::string& recordFile, GraphStepOb
         e.nFile = 0;
         BuildRecord(e);
         region = kFiling;
-        AppendRecord(recordFile, e.Rec);
+        if (!recordFile.empty()) {
+          AppendRecord(recordFile, e.Rec);
+        }
       }
     }
 

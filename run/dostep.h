@@ -26,8 +26,9 @@ class GraphStepObserver {
 };
 
 // Advances the experiment by dt and produces the outputs that fall due; records are appended to
-// `recordFile`, graph steps are told to `observer` when there is one. A failure is shown with the
-// message of the region armed at that moment and stops Timer1; nothing stored before it is undone.
+// `recordFile` (nowhere when it is empty: a step taken again), graph steps are told to `observer`
+// when there is one. A failure is shown with the message of the region armed at that moment and
+// stops Timer1; nothing stored before it is undone.
 void DoStep(Experiment& e, Window& w, const std::string& recordFile,
             GraphStepObserver* observer = nullptr);
 

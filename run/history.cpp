@@ -160,6 +160,15 @@ void History::GraphStep(const Experiment& e) noexcept {
   ++steps_;
 }
 
+void History::Shorten(long long graphSteps, std::span<const double> lastRow) {
+  const std::size_t rows = kept_.size() / width_;
+  const auto wanted = static_cast<std::size_t>((graphSteps + stride_ - 1) / stride_);
+  kept_.resize(std::min(rows, wanted) * width_);
+  lastKept_ = graphSteps > 0 && (graphSteps - 1) % stride_ == 0 && wanted <= rows;
+  std::copy(lastRow.begin(), lastRow.end(), last_.begin());
+  steps_ = graphSteps;
+}
+
 void History::DropEverySecondRow() {
   const std::size_t rows = kept_.size() / width_;
   std::size_t to = 0;

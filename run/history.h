@@ -100,6 +100,10 @@ class History final : public GraphStepObserver {
   // Forgets every row: at Start, and at Reverse, from which the time counts from 0 again.
   void Restart();
   void GraphStep(const Experiment& e) noexcept override;
+  // Back to the rows as they stood after the first `graphSteps` graph steps since Restart, the
+  // last of them `lastRow` (a step back); the rows kept since are dropped.
+  void Shorten(long long graphSteps, std::span<const double> lastRow);
+  long long GraphSteps() const { return steps_; }
 
   // The rows kept, the last graph step's among them, each HistoryColumns().size() values.
   std::size_t Rows() const;

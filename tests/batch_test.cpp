@@ -1046,5 +1046,51 @@ TEST_F(BatchTest, ShowLegendDrawsItOverTheFinishedGraphAlone) {
   EXPECT_EQ(differing, 0);
 }
 
+// --accuracy: one row per column of --csv, in the history's order, the run's own values, with a
+// decimal point under a decimal comma; a twin that stops is said and leaves the status alone.
+TEST_F(BatchTest, AccuracyHasARowPerHistoryColumnAndATwinStopLeavesTheStatus) {
+  const fs::path accuracy = folder_ / "accuracy.csv";
+  const fs::path csv = folder_ / "history.csv";
+  const Result r = Run({"--preset", "soft-viscous", "--steps", "2000", "--set", "NGraph=1", "--csv",
+                        csv.string(), "--accuracy", accuracy.string()},
+                       "ru_RU.UTF-8");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> rows = Lines(Slurp(accuracy));
+  const std::vector<std::string> history = Lines(Slurp(csv));
+  ASSERT_EQ(rows.size(), HistoryColumns().size() + 1);
+  EXPECT_EQ(rows[0], "quantity,value,error,order,note");
+  const std::vector<std::string> names = Fields(history.front());
+  const std::vector<std::string> last = Fields(history.back());
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const std::vector<std::string> row = Fields(rows[k]);
+    ASSERT_EQ(row.size(), 5u) << rows[k];
+    EXPECT_EQ(row[0], names[k - 1]);
+    EXPECT_EQ(row[1], last[k - 1]) << row[0];  // the last row is the end, NGraph being 1
+    EXPECT_TRUE(Number(row[2])) << rows[k];
+    const std::set<std::string> notes = {"", "rounding", "irregular"};
+    EXPECT_TRUE(notes.contains(row[4])) << rows[k];
+    EXPECT_EQ(row[3].empty(), row[4] == "rounding") << rows[k];
+  }
+
+  // NGraph × 4 does not fit the field: the twin at dt/4 cannot keep the graph's times.
+  const Result stopped = Run({"--steps", "40", "--set", "NGraph=10000", "--accuracy", "-"});
+  EXPECT_EQ(stopped.status, 0);
+  EXPECT_EQ(stopped.err,
+            "zunk2-batch: the twin at dt/4 stopped after 0 of 160 ticks: NGraph × 4 = 40000 is "
+            "above 32767\n");
+  const std::vector<std::string> out = Lines(stopped.out);
+  ASSERT_EQ(out.size(), HistoryColumns().size() + 1);
+  for (std::size_t k = 1; k < out.size(); ++k) {
+    EXPECT_TRUE(out[k].ends_with(",,twin-stopped")) << out[k];
+  }
+
+  // Standard output takes one of them only.
+  const Result both = Run({"--csv", "-", "--accuracy", "-"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_EQ(both.err,
+            "zunk2-batch: --csv and --accuracy name the same file '-' (see zunk2-batch --help)\n");
+}
+
 }  // namespace
 }  // namespace zunk

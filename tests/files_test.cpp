@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/text_files.h"
+
 namespace {
 
 // The calls of the program that make a file lasting, seen through definitions of this test
@@ -78,15 +80,6 @@ namespace zunk {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Put(const fs::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
 
 // The names in a folder.
 std::set<std::string> Names(const fs::path& folder) {
@@ -160,12 +153,12 @@ TEST_F(Files, AFailureOrAnEndBeforeTheCommitLeavesTheOldFileAlone) {
   EXPECT_EQ(Refusal([&] { WriteWhole(file.string(), "new"); }),
             file.string() + ": ошибка ввода-вывода");
   EXPECT_EQ(Names(folder_), std::set<std::string>{"h.csv"});
-  EXPECT_EQ(Contents(file), "old");
+  EXPECT_EQ(Slurp(file), "old");
   failingRenames = 1;  // the content named beside the file by now
   EXPECT_EQ(Refusal([&] { WriteWhole(file.string(), "new"); }),
             file.string() + ": ошибка ввода-вывода");
   EXPECT_EQ(Names(folder_), std::set<std::string>{"h.csv"});
-  EXPECT_EQ(Contents(file), "old");
+  EXPECT_EQ(Slurp(file), "old");
 
   // Room for part of the text only.
   const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY}, small{1000, RLIM_INFINITY};
@@ -174,14 +167,14 @@ TEST_F(Files, AFailureOrAnEndBeforeTheCommitLeavesTheOldFileAlone) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &unlimited), 0);
   EXPECT_EQ(failure, file.string() + ": файл слишком велик");
   EXPECT_EQ(Names(folder_), std::set<std::string>{"h.csv"});
-  EXPECT_EQ(Contents(file), "old");
+  EXPECT_EQ(Slurp(file), "old");
 
   {
     WholeFile unfinished(file.string());
     unfinished.Write("new");
   }
   EXPECT_EQ(Names(folder_), std::set<std::string>{"h.csv"});
-  EXPECT_EQ(Contents(file), "old");
+  EXPECT_EQ(Slurp(file), "old");
 }
 
 // Killed while it writes, a writer leaves the old file and no other: its content has no name
@@ -211,7 +204,7 @@ TEST_F(Files, AWriterKilledWhileItWritesLeavesNoOtherFile) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_EQ(Names(folder_), std::set<std::string>{"p.png"});
-  EXPECT_EQ(Contents(file), "old");
+  EXPECT_EQ(Slurp(file), "old");
 }
 
 // The new file is the old one's in all but its content: whoever could read or run it before
@@ -229,7 +222,7 @@ TEST_F(Files, TheNewFileKeepsTheModeAndOwnerOfTheOld) {
     pieces.Write("newer");
     pieces.Commit();
     EXPECT_EQ(fs::status(file).permissions(), mode);
-    EXPECT_EQ(Contents(file), "newer");
+    EXPECT_EQ(Slurp(file), "newer");
   }
   // A new file takes the user's mask, as any program's.
   fs::remove(file);
@@ -307,7 +300,7 @@ TEST_F(Files, OutputsWriteThroughLinksToTheirTarget) {
         continue;
       }
       EXPECT_EQ(result, "written");
-      EXPECT_EQ(Contents(folder_ / c.target), text);
+      EXPECT_EQ(Slurp(folder_ / c.target), text);
       if (std::string(c.target) == "existing") {
         EXPECT_EQ(fs::status(folder_ / c.target).permissions(), fs::perms(0600));
       }
@@ -342,14 +335,14 @@ TEST_F(Files, AFileThatAnotherWriterHoldsIsRefused) {
     stream.Write("more rows\n");
     stream.Close();
   }
-  EXPECT_EQ(Contents(file), "rows of the first\nmore rows\n");
+  EXPECT_EQ(Slurp(file), "rows of the first\nmore rows\n");
   {
     WholeFile whole(file.string());
     whole.Write("first");
     EXPECT_EQ(second(), refused);
     whole.Commit();
   }
-  EXPECT_EQ(Contents(file), "first");
+  EXPECT_EQ(Slurp(file), "first");
   EXPECT_EQ(Refusal([&] { WriteWhole(file.string(), "later"); }), "written");  // once it is done
 
   fs::remove(file);
@@ -358,7 +351,7 @@ TEST_F(Files, AFileThatAnotherWriterHoldsIsRefused) {
   WriteWhole(file.string(), "second");
   EXPECT_EQ(Refusal([&] { first.Commit(); }),
             file.string() + ": файл тем временем записала другая программа");
-  EXPECT_EQ(Contents(file), "second");
+  EXPECT_EQ(Slurp(file), "second");
   EXPECT_EQ(Names(folder_), std::set<std::string>{"shared.csv"});
 }
 

@@ -26,6 +26,7 @@
 #include "core/numtext.h"
 #include "setup/panel.h"
 #include "setup/start.h"
+#include "tests/text_files.h"
 #include "view/fields.h"
 #include "view/graph.h"
 #include "view/headless_window.h"
@@ -398,11 +399,6 @@ TEST_F(HistoryTest, CsvTextIsTheHeaderAndEveryRowKept) {
       EXPECT_EQ(Bits(FieldValue(fields[c])), Bits(history.Row(k - 1)[c])) << lines[k];
     }
   }
-}
-
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class HistoryStreamTest : public HistoryTest {

@@ -44,8 +44,8 @@ struct Span {
   bool real;  // a double, as opposed to the integer index
 };
 
-// The text and the trajectory buffers own memory through pointers, so their bytes differ from
-// record to record; the mechanics never touch them.
+// The texts (Rec, the scale readings) and the trajectory buffers own memory through pointers, so
+// their bytes differ from record to record; the mechanics never touch them.
 const std::vector<Span>& Unexamined() {
   static const std::vector<Span> spans = [] {
     const auto e = std::make_unique<Experiment>();
@@ -56,6 +56,7 @@ const std::vector<Span>& Unexamined() {
       s.push_back({name, name, begin, begin + size, Kind::kInput, false});
     };
     add("Rec", &e->Rec, sizeof(e->Rec));
+    add("scaleReadings", &e->scaleReadings, sizeof(e->scaleReadings));
     for (const auto& [name, buffer] : {std::pair{"TrX1", &e->TrX1}, std::pair{"TrX2", &e->TrX2},
                                        std::pair{"TrY1", &e->TrY1}, std::pair{"TrY2", &e->TrY2}}) {
       add(name, buffer, sizeof(Buffer));

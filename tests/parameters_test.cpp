@@ -14,6 +14,7 @@
 
 #include "core/numtext.h"
 #include "setup/panel.h"
+#include "tests/text_files.h"
 #include "view/fields.h"
 #include "view/headless_window.h"
 
@@ -21,15 +22,6 @@ namespace zunk {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Write(const fs::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
 
 std::string Repeated(const std::string& text, int times) {
   std::string all;
@@ -119,7 +111,7 @@ TEST_F(Parameters, NamesLeftOutKeepTheirTextsAndCommentsAndBlankLinesAreIgnored)
   w_.SetText(kM10, "7");
   w_.check1 = true;
   const fs::path file = dir_ / "part.zunk";
-  Write(file, "# a class exercise\n\n  VX1 = 2.5 \r\n#m10=3\nPlacement=start\n");
+  Put(file, "# a class exercise\n\n  VX1 = 2.5 \r\n#m10=3\nPlacement=start\n");
   LoadParameterFile(file, w_);
   EXPECT_EQ(w_.Text(kVX1), "2.5");
   EXPECT_EQ(w_.Text(kM10), "7");
@@ -148,7 +140,7 @@ TEST_F(Parameters, ABadFileChangesNothingAndSaysWhereAndWhy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path file = dir_ / "bad.zunk";
-    Write(file, c.text);
+    Put(file, c.text);
     const std::vector<std::string> before = Texts(w_);
     try {
       LoadParameterFile(file, w_);
@@ -166,7 +158,7 @@ TEST_F(Parameters, ABadFileChangesNothingAndSaysWhereAndWhy) {
 // and whatever is echoed from the file reads on one line, escaped and cut to forty characters.
 TEST_F(Parameters, WhatAMessageQuotesFromTheFileIsEscapedAndShort) {
   const fs::path bom = dir_ / "bom.zunk";
-  Write(bom, "\xEF\xBB\xBFm10=2\nVX1=3\n");
+  Put(bom, "\xEF\xBB\xBFm10=2\nVX1=3\n");
   LoadParameterFile(bom, w_);
   EXPECT_EQ(w_.Text(kM10), "2");
   EXPECT_EQ(w_.Text(kVX1), "3");
@@ -202,7 +194,7 @@ TEST_F(Parameters, WhatAMessageQuotesFromTheFileIsEscapedAndShort) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path file = dir_ / "odd.zunk";
-    Write(file, c.text);
+    Put(file, c.text);
     try {
       LoadParameterFile(file, w_);
       ADD_FAILURE() << "loaded";
@@ -236,7 +228,7 @@ TEST_F(Parameters, AFileThatCannotBeReadSaysSoWithItsPath) {
 
 TEST_F(Parameters, SavingRefusesAFieldThatIsNotANumberAndLeavesTheOldFile) {
   const fs::path file = dir_ / "kept.zunk";
-  Write(file, "m10=5\n");
+  Put(file, "m10=5\n");
   w_.SetText(kNPic, "ten");
   try {
     SaveParameterFile(file, w_);
@@ -244,14 +236,14 @@ TEST_F(Parameters, SavingRefusesAFieldThatIsNotANumberAndLeavesTheOldFile) {
   } catch (const ParameterError& error) {
     EXPECT_EQ(std::string(error.what()), "поле NPic (Text56): «ten» - не число");
   }
-  EXPECT_EQ(Contents(file), "m10=5\n");
+  EXPECT_EQ(Slurp(file), "m10=5\n");
 }
 
 TEST_F(Parameters, SavingReplacesTheFileWholeAndRefusesWhatIsNoRegularFile) {
   const fs::path file = dir_ / "new.zunk";
-  Write(file, "old\n");
+  Put(file, "old\n");
   SaveParameterFile(file, w_);
-  EXPECT_EQ(Contents(file), ParameterText(w_));
+  EXPECT_EQ(Slurp(file), ParameterText(w_));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
       << "a temporary file was left beside it";
 
@@ -273,7 +265,7 @@ TEST_F(Parameters, SavingReplacesTheFileWholeAndRefusesWhatIsNoRegularFile) {
   // Root may write any file.
   if (geteuid() != 0) {
     const fs::path kept = dir_ / "kept.zunk";
-    Write(kept, "old\n");
+    Put(kept, "old\n");
     fs::permissions(kept, fs::perms::owner_read);
     try {
       SaveParameterFile(kept, w_);
@@ -281,7 +273,7 @@ TEST_F(Parameters, SavingReplacesTheFileWholeAndRefusesWhatIsNoRegularFile) {
     } catch (const ParameterError& error) {
       EXPECT_EQ(std::string(error.what()), kept.string() + ": нет доступа");
     }
-    EXPECT_EQ(Contents(kept), "old\n");
+    EXPECT_EQ(Slurp(kept), "old\n");
   }
 }
 
@@ -289,8 +281,8 @@ TEST_F(Parameters, SavingReplacesTheFileWholeAndRefusesWhatIsNoRegularFile) {
 // message box and changes nothing, the run included.
 TEST_F(Parameters, OpeningInTheWindowStopsTheRunOnlyForAGoodFile) {
   const fs::path good = dir_ / "good.zunk", bad = dir_ / "bad.zunk";
-  Write(good, "VX1=3\n");
-  Write(bad, "VX1=3\nVY1=x\n");
+  Put(good, "VX1=3\n");
+  Put(bad, "VX1=3\nVY1=x\n");
   w_.timerEnabled = true;
   const std::vector<std::string> before = Texts(w_);
   EXPECT_FALSE(OpenParameters(bad, w_));

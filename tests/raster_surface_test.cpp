@@ -392,5 +392,41 @@ TEST(RasterSurface, AResizeKeepsTheBackgroundAndTheUserCoordinates) {
   EXPECT_EQ(s.Pixel(585, 294), kInk);
 }
 
+// The bound is the larger picture at zoom 8: 3400 × 1928 pixels, 6 555 200 in all. A raster of
+// more is the largest of the same proportions within them, each side rounded down, so within a
+// pixel below the exact side; a side thinner than a pixel stays a pixel.
+TEST(RasterSurface, ARastersSizeIsBounded) {
+  ASSERT_EQ(RasterSurface::kMaxPixels, 3400LL * 1928);
+  struct Case {
+    double width, height;
+    double scale;  // the exact scale, worked out by hand; 0 where no proportion is kept
+    double fittedWidth, fittedHeight;
+  };
+  const Case cases[] = {
+      {3400, 1928, 1, 3400, 1928},           // zoom 8: just within
+      {293.4, 293.6, 1, 293, 294},           // rounded
+      {0, 0.2, 1, 1, 1},                     // never empty
+      {25500, 14460, 2.0 / 15, 3400, 1928},  // zoom 8 at a device pixel ratio of 7.5
+      {6801, 3856, 0.49996324, 3400.25, 1927.86},
+      {293000, 293000, 2560.3125 / 293000, 2560.3125, 2560.3125},  // the trajectory at 1000
+      {1e200, 1e200, 2560.3125 / 1e200, 2560.3125, 2560.3125},
+      {1e9, 1, 0, 6555200, 1},  // too thin for its proportions
+      {1, 1e9, 0, 1, 6555200},
+      {1e12, 0.4, 0, 6555200, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const RasterSurface::Fitted f = RasterSurface::Fit(c.width, c.height);
+    EXPECT_LE(static_cast<long long>(f.width) * f.height, RasterSurface::kMaxPixels);
+    EXPECT_LE(f.width, c.fittedWidth + 1e-9);
+    EXPECT_GT(f.width, c.fittedWidth - 1);
+    EXPECT_LE(f.height, c.fittedHeight + 1e-9);
+    EXPECT_GT(f.height, c.fittedHeight - 1);
+    if (c.scale != 0) {
+      EXPECT_NEAR(f.scale, c.scale, c.scale * 1e-6);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zunk

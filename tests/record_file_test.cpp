@@ -29,6 +29,7 @@
 #include "run/dostep.h"
 #include "setup/panel.h"
 #include "setup/start.h"
+#include "tests/text_files.h"
 #include "view/headless_window.h"
 #include "view/record.h"
 
@@ -119,11 +120,6 @@ std::optional<std::vector<double>> RecordTimes(std::string_view text) {
   return times;
 }
 
-std::string Contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class RecordFile : public ::testing::Test {
  protected:
   RecordFile() {
@@ -199,7 +195,7 @@ TEST_F(RecordFile, KilledWhileRecordingLeavesWholeRecordsAndRunsAppend) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-    const std::string after = Contents(file);
+    const std::string after = Slurp(file);
     ASSERT_TRUE(after.starts_with(before)) << "an earlier run's records were changed";
     const std::optional<std::vector<double>> times = RecordTimes(after);
     ASSERT_TRUE(times.has_value())
@@ -298,7 +294,7 @@ TEST_F(RecordFile, AFailedRecordStopsTheRunLeavesTheFileAndContinueRecordsAgain)
     c.make(folder);
     const fs::path file = c.path(folder);
     const fs::path existing = fs::is_regular_file(folder / "records") ? folder / "records" : file;
-    const std::string held = fs::is_regular_file(existing) ? Contents(existing) : "";
+    const std::string held = fs::is_regular_file(existing) ? Slurp(existing) : "";
 
     HeadlessRun run(file);
     ASSERT_EQ(run.Ticks(10), 10);
@@ -311,18 +307,18 @@ TEST_F(RecordFile, AFailedRecordStopsTheRunLeavesTheFileAndContinueRecordsAgain)
     EXPECT_EQ(run.e.T, T);  // the failed step did not complete
     EXPECT_EQ(run.e.nFile, 0);
     if (fs::is_regular_file(existing)) {
-      EXPECT_EQ(Contents(existing), held);
+      EXPECT_EQ(Slurp(existing), held);
     }
 
     c.remove(folder);
     run.w.EnableTimer(true);  // Continue
     // The next record falls due NFile completed steps later: in the eleventh step.
     EXPECT_EQ(run.Ticks(10), 10);
-    EXPECT_EQ(fs::exists(file) ? Contents(file) : held, held);
+    EXPECT_EQ(fs::exists(file) ? Slurp(file) : held, held);
     EXPECT_EQ(run.Ticks(1), 1);
     EXPECT_EQ(run.w.messages.size(), 1u);
     EXPECT_TRUE(run.w.timerEnabled);
-    const std::string after = Contents(file);
+    const std::string after = Slurp(file);
     const std::string kept = file == existing ? held : "";
     ASSERT_TRUE(after.starts_with(kept));
     const std::optional<std::vector<double>> times = RecordTimes(after.substr(kept.size()));
@@ -335,14 +331,14 @@ TEST_F(RecordFile, TwoRunsAppendAndNeverTruncate) {
   const fs::path file = folder_ / "zunk.dat";
   HeadlessRun first(file);
   EXPECT_EQ(first.Ticks(31), 31);  // records in steps 11, 21 and 31
-  const std::string one = Contents(file);
+  const std::string one = Slurp(file);
   const std::optional<std::vector<double>> times = RecordTimes(one);
   ASSERT_TRUE(times.has_value());
   EXPECT_EQ(times->size(), 3u);
 
   HeadlessRun second(file);  // the program run again
   EXPECT_EQ(second.Ticks(21), 21);
-  const std::string two = Contents(file);
+  const std::string two = Slurp(file);
   ASSERT_TRUE(two.starts_with(one));
   const std::optional<std::vector<double>> more = RecordTimes(two.substr(one.size()));
   ASSERT_TRUE(more.has_value());
@@ -398,7 +394,7 @@ TEST_F(RecordFile, RecordersSharingAFullFileKeepEachOthersRecords) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
   }
 
-  const std::string text = Contents(file);
+  const std::string text = Slurp(file);
   EXPECT_LE(text.size(), kLimit);
   const std::optional<std::vector<RecordKey>> records = Records(text);
   ASSERT_TRUE(records.has_value()) << "not only whole records; the file ends with '"
@@ -406,11 +402,11 @@ TEST_F(RecordFile, RecordersSharingAFullFileKeepEachOthersRecords) {
   constexpr double kDt = 0.0005;
   for (int k = 1; k <= kRecorders; ++k) {
     SCOPED_TRACE(testing::Message() << "recorder " << k);
-    EXPECT_EQ(Contents(folder_ / ("err" + std::to_string(k))),
+    EXPECT_EQ(Slurp(folder_ / ("err" + std::to_string(k))),
               std::string("Zunk2: ") + kFileErrorMessage + "\n" + file.string() +
                   ": файл слишком велик\n");
     // The readouts of the failed step show its time.
-    const std::string out = Contents(folder_ / ("out" + std::to_string(k)));
+    const std::string out = Slurp(folder_ / ("out" + std::to_string(k)));
     const size_t at = out.find("Text60=");
     ASSERT_NE(at, std::string::npos);
     const std::optional<double> failedAt =
@@ -551,7 +547,7 @@ TEST_F(RecordHome, TheDocumentsFolderIsMadeByTheFirstRecord) {
   EXPECT_FALSE(fs::exists(home_ / "Documents"));
   EXPECT_EQ(run.Ticks(1), 1);
   EXPECT_TRUE(run.w.messages.empty());
-  const std::optional<std::vector<double>> times = RecordTimes(Contents(file));
+  const std::optional<std::vector<double>> times = RecordTimes(Slurp(file));
   ASSERT_TRUE(times.has_value());
   EXPECT_EQ(times->size(), 1u);
 }

@@ -16,6 +16,11 @@ inline std::string Slurp(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Makes `file` hold exactly `text`.
+inline void Put(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
 // The lines of a text, without their LF.
 inline std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -75,11 +75,31 @@ RasterSurface::RasterSurface(int width, int height, Rgb background, double zoom)
       background_(background),
       pixels_(static_cast<size_t>(width) * height, background),
       changed_{0, 0, width, height},
+      touched_(static_cast<size_t>(TileColumns()) * TileRows(), 1),
       right_(width),
       bottom_(height),
       inverseSpanX_(1.0 / width),
       inverseSpanY_(1.0 / height) {
   SetZoom(zoom);
+}
+
+RasterSurface::Fitted RasterSurface::Fit(double width, double height) {
+  const double w = std::max(1.0, std::round(width)), h = std::max(1.0, std::round(height));
+  const auto most = static_cast<double>(kMaxPixels);
+  if (w * h <= most) {
+    return {static_cast<int>(w), static_cast<int>(h), 1};
+  }
+  // Each side apart under the root where their product overflows; rounded down, so that the
+  // product stays within the bound, also where a side as thin as a pixel keeps the other from its
+  // proportion.
+  const double area = w * h;
+  const double scale =
+      std::isfinite(area) ? std::sqrt(most / area) : std::sqrt(most) / std::sqrt(w) / std::sqrt(h);
+  double along = std::clamp(std::floor(w * scale), 1.0, most);
+  double across = std::clamp(std::floor(h * scale), 1.0, most);
+  along = std::min(along, std::floor(most / across));
+  across = std::min(across, std::floor(most / along));
+  return {static_cast<int>(along), static_cast<int>(across), scale};
 }
 
 void RasterSurface::SetZoom(double zoom) {
@@ -93,7 +113,19 @@ void RasterSurface::Resize(int width, int height, double zoom) {
   height_ = height;
   pixels_.assign(static_cast<size_t>(width) * height, background_);
   changed_ = {0, 0, width, height};
+  touched_.assign(static_cast<size_t>(TileColumns()) * TileRows(), 1);
+  trailLength_ = -1;
   SetZoom(zoom);
+}
+
+void RasterSurface::TakeTouched(std::vector<std::uint8_t>& touched) {
+  touched.assign(touched_.begin(), touched_.end());
+  std::fill(touched_.begin(), touched_.end(), 0);
+}
+
+void RasterSurface::Rewritten() {
+  changed_ = {0, 0, width_, height_};
+  trailLength_ = -1;
 }
 
 RasterSurface::Box RasterSurface::TakeChanged() {
@@ -105,12 +137,17 @@ RasterSurface::Box RasterSurface::TakeChanged() {
 void RasterSurface::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), background_);
   changed_ = {0, 0, width_, height_};
+  std::fill(touched_.begin(), touched_.end(), 1);
+  trailLength_ = -1;
 }
 
 void RasterSurface::Scale(float left, float top, float right, float bottom) {
   if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) ||
       !std::isfinite(bottom) || left == right || top == bottom) {
     throw Failure("the picture cannot take this coordinate system");
+  }
+  if (left != left_ || top != top_ || right != right_ || bottom != bottom_) {
+    trailLength_ = -1;  // its points lie elsewhere now
   }
   left_ = left;
   top_ = top;
@@ -136,13 +173,25 @@ inline double RasterSurface::CheckedPixelY(float y) const {
   return p;
 }
 
-inline void RasterSurface::Set(long long px, long long py, Rgb colour) {
+inline void RasterSurface::Put(long long px, long long py, Rgb colour) {
   Rgb& pixel = pixels_[static_cast<size_t>(py) * width_ + px];
   if (pixel != colour) {
     pixel = colour;
     const int x = static_cast<int>(px), y = static_cast<int>(py);
     changed_ = {std::min(changed_.left, x), std::min(changed_.top, y),
                 std::max(changed_.right, x + 1), std::max(changed_.bottom, y + 1)};
+    touched_[static_cast<size_t>(y / kTile) * ((width_ + kTile - 1) / kTile) + x / kTile] = 1;
+  }
+}
+
+inline void RasterSurface::Set(long long px, long long py, Rgb colour) {
+  Put(px, py, colour);
+  if (trailLength_ > 0) {
+    const size_t i = static_cast<size_t>(py) * width_ + px;
+    if (trail_[i].state == kOnTrail) {
+      trail_[i].state = kOnTrail | kDrawnOver;
+      drawnOver_.push_back(static_cast<std::uint32_t>(i));
+    }
   }
 }
 
@@ -169,39 +218,105 @@ void RasterSurface::Dot(float x, float y, Rgb colour) {
        RoundPixel(CheckedPixelY(y) - (side - 1) / 2.0), side, side, colour);
 }
 
+inline bool RasterSurface::QuickPixel(float x, float y, long long& px, long long& py) const {
+  // A trail re-plots every one of its points when the picture lost it, so a point on the picture
+  // has a quick way to its pixel floor(PixelX + 0.5), whose sum takes a division: multiplying by
+  // the inverse span instead comes within 2^-30 pixel of that sum (three roundings of at most
+  // 2^-53 relative, on a sum below the picture's size of less than 2^21 pixels). When the
+  // approximate sum lies no nearer than 2^-20 to a whole number, both have the same floor. Any
+  // other point, near a pixel border, off the picture or not finite, goes the exact way, where
+  // only a point off the picture needs the test that may reject it. On the picture the sums are
+  // non-negative, so truncation is their floor.
+  constexpr double kMargin = 0x1p-20;
+  const double tx = (static_cast<double>(x) - left_) * width_ * inverseSpanX_ + 0.5;
+  const double ty = (static_cast<double>(y) - top_) * height_ * inverseSpanY_ + 0.5;
+  if (tx >= kMargin && tx < width_ - kMargin && ty >= kMargin && ty < height_ - kMargin) {
+    px = static_cast<long long>(tx);
+    py = static_cast<long long>(ty);
+    const double fx = tx - static_cast<double>(px), fy = ty - static_cast<double>(py);
+    return fx > kMargin && fx < 1 - kMargin && fy > kMargin && fy < 1 - kMargin;
+  }
+  return false;
+}
+
+bool RasterSurface::ExactPixel(float x, float y, long long& px, long long& py) const {
+  const double qx = PixelX(x) + 0.5;
+  const double qy = PixelY(y) + 0.5;
+  if (qx >= 0 && qx < width_ && qy >= 0 && qy < height_) {
+    px = static_cast<long long>(qx);
+    py = static_cast<long long>(qy);
+    return true;
+  }
+  CheckedPixelX(x);
+  CheckedPixelY(y);
+  return false;
+}
+
 void RasterSurface::Point(float x, float y, Rgb colour) {
   if (pen_ > 1) {
     Dot(x, y, colour);
     return;
   }
-  // A trail re-plots every one of its points at every redraw, so a point on the picture has a
-  // quick way to its pixel floor(PixelX + 0.5), whose sum takes a division: multiplying by the
-  // inverse span instead comes within 2^-30 pixel of that sum (three roundings of at most 2^-53
-  // relative, on a sum below the picture's size of less than 2^21 pixels). When the approximate
-  // sum lies no nearer than 2^-20 to a whole number, both have the same floor. Any other point,
-  // near a pixel border, off the picture or not finite, goes the exact way, where only a point off
-  // the picture needs the test that may reject it. On the picture the sums are non-negative, so
-  // truncation is their floor.
-  constexpr double kMargin = 0x1p-20;
-  const double tx = (static_cast<double>(x) - left_) * width_ * inverseSpanX_ + 0.5;
-  const double ty = (static_cast<double>(y) - top_) * height_ * inverseSpanY_ + 0.5;
-  if (tx >= kMargin && tx < width_ - kMargin && ty >= kMargin && ty < height_ - kMargin) {
-    const auto px = static_cast<long long>(tx);
-    const auto py = static_cast<long long>(ty);
-    const double fx = tx - static_cast<double>(px), fy = ty - static_cast<double>(py);
-    if (fx > kMargin && fx < 1 - kMargin && fy > kMargin && fy < 1 - kMargin) {
-      Set(px, py, colour);
-      return;
+  long long px, py;
+  if (QuickPixel(x, y, px, py) || ExactPixel(x, y, px, py)) {
+    Set(px, py, colour);
+  }
+}
+
+RasterSurface::Box RasterSurface::Spot(float x, float y) const {
+  const long long side = pen_;
+  const auto left = RoundPixel(CheckedPixelX(x) - (side - 1) / 2.0);
+  const auto top = RoundPixel(CheckedPixelY(y) - (side - 1) / 2.0);
+  // Beyond the picture the box only has to stay empty once clipped.
+  const auto clip = [](long long p, long long extent) { return std::clamp(p, -1LL, extent); };
+  return {static_cast<int>(clip(left, width_)), static_cast<int>(clip(top, height_)),
+          static_cast<int>(clip(left + side, width_)), static_cast<int>(clip(top + side, height_))};
+}
+
+void RasterSurface::ForgetTrail() {
+  trail_.assign(pixels_.size(), TrailPixel{});
+  drawnOver_.clear();
+  trailLength_ = 0;
+}
+
+void RasterSurface::TrailPoint(float x, float y, Rgb colour) {
+  const bool kept = trailLength_ >= 0;
+  const auto plot = [&](long long px, long long py) {
+    if (kept) {
+      TrailPixel& t = trail_[static_cast<size_t>(py) * width_ + px];
+      t.colour = colour;
+      t.state |= kOnTrail;
+    }
+    Put(px, py, colour);
+  };
+  if (pen_ == 1) {
+    long long px, py;
+    if (QuickPixel(x, y, px, py) || ExactPixel(x, y, px, py)) {
+      plot(px, py);
+    }
+  } else {
+    const Box spot = Spot(x, y);
+    for (int py = std::max(spot.top, 0); py < std::min(spot.bottom, height_); ++py) {
+      for (int px = std::max(spot.left, 0); px < std::min(spot.right, width_); ++px) {
+        plot(px, py);
+      }
     }
   }
-  const double qx = PixelX(x) + 0.5;
-  const double qy = PixelY(y) + 0.5;
-  if (qx >= 0 && qx < width_ && qy >= 0 && qy < height_) {
-    Set(static_cast<long long>(qx), static_cast<long long>(qy), colour);
+  if (kept) {
+    ++trailLength_;
+  }
+}
+
+void RasterSurface::RestoreTrail() {
+  if (trailLength_ < 0) {
     return;
   }
-  CheckedPixelX(x);
-  CheckedPixelY(y);
+  for (const std::uint32_t i : drawnOver_) {
+    TrailPixel& t = trail_[i];
+    t.state = kOnTrail;
+    Put(i % width_, i / width_, t.colour);
+  }
+  drawnOver_.clear();
 }
 
 void RasterSurface::Line(float x1, float y1, float x2, float y2, Rgb colour) {

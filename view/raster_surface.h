@@ -2,9 +2,11 @@
 // of the main window at any zoom.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/window.h"
+#include "view/picture_boxes.h"
 
 namespace zunk {
 
@@ -13,6 +15,19 @@ class RasterSurface : public Surface {
   // How far outside the picture, in pixels at zoom 1, a coordinate may lie before it is rejected:
   // what a drawing may hold does not depend on the size of the window.
   static constexpr double kFarLimit = 1 << 20;
+
+  // The most pixels a window's picture takes: as many as the larger picture has at zoom 8 in
+  // device pixels, which is as large as an 8K screen shows the whole form (20 MB).
+  static constexpr long long kMaxPixels = 64LL * kPicture2Width * kPicture2Height;
+
+  // The raster that shows a picture of `width` × `height` pixels (finite, not necessarily whole):
+  // that size rounded, at least a pixel each way, or where that holds more than kMaxPixels the
+  // largest of the same proportions within them. `scale` is its size against the one asked for.
+  struct Fitted {
+    int width, height;
+    double scale;
+  };
+  static Fitted Fit(double width, double height);
 
   // `zoom` is the size of the picture against its size at zoom 1: lines, circles and points are
   // drawn Pen() pixels wide, the zoom rounded to whole pixels (at least one).
@@ -26,6 +41,11 @@ class RasterSurface : public Surface {
   void Text(float x, float y, std::string_view text, Rgb colour,
             std::optional<Rgb> background) override;
   UserSize TextCell() const override;
+  int TrailLength() const override { return trailLength_; }
+  void ForgetTrail() override;
+  void TrailPoint(float x, float y, Rgb colour) override;
+  void RestoreTrail() override;
+  RasterSurface* HeldRaster() override { return this; }
 
   // Blank at another size and zoom, with the same background and user coordinate system.
   void Resize(int width, int height, double zoom);
@@ -50,14 +70,35 @@ class RasterSurface : public Surface {
   // The pixels of row py, to be written from another image.
   Rgb* Row(int py) { return pixels_.data() + static_cast<size_t>(py) * width_; }
 
+  // Square tiles of kTile pixels (the last column and row of them cut at the edge), numbered row by
+  // row: a timeline keeps the tiles that changed instead of whole pictures.
+  static constexpr int kTile = 32;
+  int TileColumns() const { return (width_ + kTile - 1) / kTile; }
+  int TileRows() const { return (height_ + kTile - 1) / kTile; }
+  // One flag a tile, set where a pixel changed colour since the last call; cleared by the call.
+  void TakeTouched(std::vector<std::uint8_t>& touched);
+  // After pixels were written through Row(): all of them are to be shown anew, and the trail is
+  // plotted again at the next redraw.
+  void Rewritten();
+
   // The pixel column and row of a user coordinate (unrounded).
   double PixelX(double x) const { return (x - left_) * width_ / (right_ - left_); }
   double PixelY(double y) const { return (y - top_) * height_ / (bottom_ - top_); }
 
  private:
   void SetZoom(double zoom);
-  // Gives pixel (px, py), which lies on the picture, its colour.
+  // Gives pixel (px, py), which lies on the picture, its colour; a pixel of the trail is noted
+  // as drawn over.
   void Set(long long px, long long py, Rgb colour);
+  // The same without the note.
+  void Put(long long px, long long py, Rgb colour);
+  // The pixel of a one-pixel point: the quick way, which may decline, and the exact one, which
+  // rejects what cannot be drawn; false for a point off the picture.
+  bool QuickPixel(float x, float y, long long& px, long long& py) const;
+  bool ExactPixel(float x, float y, long long& px, long long& py) const;
+  // The square that a wide pen puts about a point, clipped to one pixel beyond the picture.
+  // Rejects what Point rejects.
+  Box Spot(float x, float y) const;
   void Plot(long long px, long long py, Rgb colour);
   // The pixels of the rectangle, as far as it lies on the picture.
   void Fill(long long left, long long top, long long columns, long long rows, Rgb colour);
@@ -72,6 +113,17 @@ class RasterSurface : public Surface {
   Rgb background_;
   std::vector<Rgb> pixels_;
   Box changed_;
+  std::vector<std::uint8_t> touched_;  // one flag a tile
+  // The trail's colour of each pixel (the last trail point plotted there) with its state, while
+  // trailLength_ ≥ 0; the trail's pixels drawn over since the last RestoreTrail, each once.
+  enum : std::uint8_t { kOnTrail = 1, kDrawnOver = 2 };
+  struct TrailPixel {
+    Rgb colour;
+    std::uint8_t state = 0;
+  };
+  std::vector<TrailPixel> trail_;
+  std::vector<std::uint32_t> drawnOver_;
+  int trailLength_ = -1;
   double zoom_ = 1;
   int pen_ = 1;
   double farLimit_ = kFarLimit;  // in pixels of this raster

@@ -52,7 +52,11 @@ fs::path OwnDocumentsFolder() {
       documents = fs::path(home) / "Documents";
     }
   } else {
-    const passwd* account = ::getpwuid(::geteuid());
+    // The reentrant form: getpwuid's answer lives in one buffer of the process.
+    passwd entry{};
+    passwd* account = nullptr;
+    std::vector<char> buffer(16384);
+    ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &account);
     documents = fs::path(account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "/") /
                 "Documents";
   }

@@ -59,14 +59,24 @@ void DrawTrajectory(Experiment& e, Surface& picture1) {
   Ball(picture1, e.TrX1[p], e.TrY1[p], e.D1 * e.KMx / 2, kEraseColour);
   Ball(picture1, e.TrX2[p], e.TrY2[p], e.D2 * e.KMx / 2, kEraseColour);
 
-  // The erasing also hits trail points, so the whole trail is plotted again; index 0 is the start
-  // point, which is no point of the trail. The index is never stepped past the last point, so a
-  // trail of the full 32767 points still redraws.
+  // The erasing also hits trail points, and the whole trail is to lie over it as if plotted again;
+  // index 0 is the start point, which is no point of the trail. A surface that keeps the trail
+  // (two trail points an index) gives back their colour to the pixels drawn over since the last
+  // redraw, and then only the new point is plotted, so that a redraw does not grow with the run.
+  // The index is never stepped past the last point, so a trail of the full 32767 points still
+  // redraws.
   const int last = e.iTrack;
-  for (int k = 1; k <= last; ++k) {
+  int k = last;
+  if (picture1.TrailLength() == 2 * (last - 1)) {
+    picture1.RestoreTrail();
+  } else {
+    picture1.ForgetTrail();
+    k = 1;
+  }
+  for (; k <= last; ++k) {
     e.k = k;
-    picture1.Point(ToSingle(e.TrX1[k]), ToSingle(e.TrY1[k]), kBall1Colour);
-    picture1.Point(ToSingle(e.TrX2[k]), ToSingle(e.TrY2[k]), kBall2Colour);
+    picture1.TrailPoint(ToSingle(e.TrX1[k]), ToSingle(e.TrY1[k]), kBall1Colour);
+    picture1.TrailPoint(ToSingle(e.TrX2[k]), ToSingle(e.TrY2[k]), kBall2Colour);
   }
 
   NewArrows(e, picture1);

@@ -17,6 +17,7 @@ constexpr const char* kHelpTop =
                    [--steps N] [--record FILE] [--answer yes|no] [--reverse-at K]...
                    [--print-fields] [--csv FILE] [--png-trajectory FILE] [--png-graph FILE]
                    [--impact-table FILE] [--show LIST] [--summary FILE]
+                   [--accuracy FILE]
        zunk2-batch --list-presets | --summary-header | --help | --version
 
 Runs one Zunk2 experiment (the impact of two balls) without a window, exactly as the main

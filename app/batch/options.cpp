@@ -217,6 +217,15 @@ constexpr Option kOptions[] = {
      "history, the steps run, the exit status and the last message on one line.\n"
      "Each row is one write under a lock: many runs may append to one file.",
      [](std::string_view value, Options& o) { o.summary = OutputFile("--summary", value); }},
+    {"--accuracy", "FILE",
+     "After the run, run it twice more at dt/2 and dt/4 (the same simulated time,\n"
+     "each --reverse-at at the same time) and write to FILE ('-': standard\n"
+     "output) the estimated error of every quantity of the time history at the\n"
+     "end, as CSV: quantity,value,error,order,note, one row per column of --csv.\n"
+     "A note says where the error is a bound: rounding, irregular, twin-stopped.\n"
+     "A twin that stops early is said on standard error; the exit status is the\n"
+     "run's own.",
+     [](std::string_view value, Options& o) { o.accuracy = OutputFile("--accuracy", value); }},
     {"--summary-header", "", "Print the header row of --summary and exit.",
      [](std::string_view, Options& o) { o.summaryHeader = true; }},
     {"--help", "", "Show this text.", [](std::string_view, Options& o) { o.help = true; }},
@@ -238,7 +247,7 @@ std::vector<Output> Outputs(const Options& o) {
   }
   for (const auto& [option, path] :
        {std::pair{"--csv", &o.csv}, std::pair{"--summary", &o.summary},
-        std::pair{"--impact-table", &o.impactTable},
+        std::pair{"--impact-table", &o.impactTable}, std::pair{"--accuracy", &o.accuracy},
         std::pair{"--png-trajectory", &o.pngTrajectory}, std::pair{"--png-graph", &o.pngGraph},
         std::pair{"--record", &o.record}}) {
     if (*path) {
@@ -251,7 +260,7 @@ std::vector<Output> Outputs(const Options& o) {
 bool IsStandardOutput(const Output& output) {
   return output.path == kStandardOutput &&
          (output.option == std::string_view("--csv") || output.option == "--summary" ||
-          output.option == "--impact-table");
+          output.option == "--impact-table" || output.option == "--accuracy");
 }
 
 // Whether two outputs are one file: the same path once links and dots are resolved (a file yet to

@@ -46,6 +46,7 @@ struct Options {
   std::optional<std::string> summary;
   std::optional<std::string> impactTable;
   Overlays shown;
+  std::optional<std::string> accuracy;
   bool summaryHeader = false;
   bool help = false;
   bool version = false;

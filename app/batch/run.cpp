@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/experiment.h"
 #include "core/numtext.h"
 #include "files/files.h"
+#include "run/accuracy.h"
 #include "run/dostep.h"
 #include "run/history.h"
 #include "run/picture_file.h"
@@ -82,6 +84,19 @@ void PrintMessage(std::string_view text) {
   std::fflush(stderr);
 }
 
+// The estimate of --accuracy to its file, whole, or to standard output; throws FileError.
+void WriteAccuracy(const std::string& file, const AccuracyEstimate& estimate) {
+  for (const std::string& stop : estimate.stops) {
+    std::fprintf(stderr, "zunk2-batch: %s\n", stop.c_str());
+  }
+  const std::string text = AccuracyCsv(estimate.rows);
+  if (file == kStandardOutput) {
+    WriteToStandardOutput(text);
+  } else {
+    WriteWhole(file, text);
+  }
+}
+
 // Appends the row to the file of --summary, or writes it to standard output; throws FileError.
 void WriteSummary(const std::string& file, const std::string& row) {
   if (file == kStandardOutput) {
@@ -105,6 +120,42 @@ void EndBeforeStart(const std::string& summary, const std::vector<std::string>& 
   }
 }
 
+void SetPanel(const Options& o, Experiment& e, HeadlessWindow& w) {
+  LoadForm(e, w);
+  for (const PanelAction& s : o.panel) {
+    Apply(s, w);
+  }
+}
+
+long long RunTicks(const Options& o, Experiment& e, HeadlessWindow& w,
+                   const std::string& recordFile, GraphStepObserver* observer,
+                   const std::function<bool(long long ticks)>& stop,
+                   const std::function<void(bool accepted)>& started) {
+  long long ticks = 0;
+  const bool accepted = StartExperiment(e, w);
+  if (started) {
+    started(accepted);
+  }
+  while (ticks < o.steps && w.TimerEnabled()) {
+    DoStep(e, w, recordFile, observer);
+    ++ticks;
+    if (stop(ticks) || !w.TimerEnabled()) {
+      break;
+    }
+    if (const auto reverses = o.reversesAfterTick.find(ticks);
+        reverses != o.reversesAfterTick.end()) {
+      for (int r = 0; r < reverses->second; ++r) {
+        ReverseExperiment(e, w);
+      }
+    }
+  }
+  return ticks;
+}
+
+bool AllTicksRan(const Options& o, long long ticks, const HeadlessWindow& w) {
+  return ticks == o.steps && w.TimerEnabled();
+}
+
 void WriteToStandardOutput(std::string_view text) {
   StreamFile(STDOUT_FILENO, kStandardOutputName).Write(text);
 }
@@ -121,11 +172,8 @@ int RunExperiment(const Options& o) {
   w.defaultAnswer = o.answer;
   const std::string recordFile = o.record ? *o.record : DefaultRecordFile();
 
-  LoadForm(e, w);
   try {
-    for (const PanelAction& s : o.panel) {
-      Apply(s, w);
-    }
+    SetPanel(o, e, w);
   } catch (const ParameterError& error) {
     std::fprintf(stderr, "zunk2-batch: %s\n", error.what());
     if (o.summary) {
@@ -134,6 +182,10 @@ int RunExperiment(const Options& o) {
     return 2;
   }
   const std::vector<std::string> inputs = o.summary ? SummaryInputs(w) : std::vector<std::string>();
+  std::optional<AccuracyTwins> twins;
+  if (o.accuracy) {
+    twins.emplace(RunSetup{TakePanel(w), o.steps, o.reversesAfterTick, o.answer});
+  }
 
   // The first file of ours that could not be written, "<path>: <reason>": it ends the run.
   std::string failure;
@@ -163,22 +215,19 @@ int RunExperiment(const Options& o) {
   ImpactMoment start{};
   bool started = false;
   if (history) {
-    started = StartExperiment(e, w);
-    start = MomentOf(e);
-    while (ticks < o.steps && w.TimerEnabled()) {
-      DoStep(e, w, recordFile, observer);
-      ++ticks;
-      progress.Show(ticks);
-      if (!w.TimerEnabled() || !history->Failure().empty()) {
-        break;
-      }
-      if (const auto reverses = o.reversesAfterTick.find(ticks);
-          reverses != o.reversesAfterTick.end()) {
-        for (int r = 0; r < reverses->second; ++r) {
-          ReverseExperiment(e, w);
-        }
-      }
-    }
+    ticks = RunTicks(
+        o, e, w, recordFile, observer,
+        [&](long long done) {
+          progress.Show(done);
+          if (twins) {
+            twins->Ticked(done);
+          }
+          return !history->Failure().empty();
+        },
+        [&](bool accepted) {
+          started = accepted;
+          start = MomentOf(e);
+        });
     history->Finish();
     try {
       if (csv) {
@@ -193,6 +242,18 @@ int RunExperiment(const Options& o) {
   }
   progress.Clear();
 
+  if (twins && history) {
+    RunOutcome run;
+    if (ticks > 0) {
+      run.row = EndRow(e);
+    }
+    run.ticks = ticks;
+    try {
+      WriteAccuracy(*o.accuracy, twins->Finish(run));
+    } catch (const FileError& error) {
+      fail(error.what());
+    }
+  }
   if (o.printFields) {
     std::string fields;
     for (int n = 1; n <= Window::kTextCount; ++n) {
@@ -231,7 +292,7 @@ int RunExperiment(const Options& o) {
       fail(error.what());
     }
   }
-  const int status = ticks == o.steps && w.TimerEnabled() && failure.empty() ? 0 : 1;
+  const int status = AllTicksRan(o, ticks, w) && failure.empty() ? 0 : 1;
   if (o.summary) {
     RunEnd end;
     if (history) {

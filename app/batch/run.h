@@ -1,16 +1,38 @@
 // One zunk2-batch run: the panel set as the options say, Start, the ticks, the outputs.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/batch/options.h"
+#include "core/experiment.h"
+#include "run/dostep.h"
+#include "view/headless_window.h"
 
 namespace zunk::batch {
 
 // Runs the experiment of the options; the exit status.
 int RunExperiment(const Options& o);
+
+// The parts of a run that zunk2-batch and the Python module share, on a window of their own.
+
+// The loaded form, then the options' panel actions in their order. Throws ParameterError for a
+// parameter file that cannot be loaded or saved.
+void SetPanel(const Options& o, Experiment& e, HeadlessWindow& w);
+
+// Start, then one DoStep per tick until o.steps have run or the timer stops, with the options'
+// reverses after their ticks; `stop`, asked after every tick with the ticks run, ends the run
+// early when it says so (an output that failed). `started`, if given, is told right after Start
+// whether Start accepted the run, the record then as Start left it. The ticks that ran.
+long long RunTicks(const Options& o, Experiment& e, HeadlessWindow& w,
+                   const std::string& recordFile, GraphStepObserver* observer,
+                   const std::function<bool(long long ticks)>& stop,
+                   const std::function<void(bool accepted)>& started = nullptr);
+
+// Whether the run went its whole course: exit status 0 unless an output failed.
+bool AllTicksRan(const Options& o, long long ticks, const HeadlessWindow& w);
 
 // The row of --summary for a run that ended in a usage error before Start (status 2, the
 // message), with the inputs as far as they were set; a row that cannot be written says so on

@@ -2,7 +2,10 @@
 // beside the main window.
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
+#include <algorithm>
+#include <cmath>
 
 #include "app/form2.h"
 #include "app_test_support.h"
@@ -116,10 +119,15 @@ class AboutTest : public QObject {
     Form2* again = form.AboutWindow();
     QVERIFY(again != nullptr);
     QCOMPARE(Text1(again)->verticalScrollBar()->value(), 0);
-    // The help text, then where the records go.
+    // Text1 holds the help text and nothing else; where the records go and the keys are in a
+    // part of their own, only shown.
     QCOMPARE(Text1(again)->toPlainText(),
-             QString::fromStdString(again->HelpText()).replace("\r\n", "\n") +
-                 QString::fromUtf8("\n\nЗаписи (флажок «Запись») идут в файл ") +
+             QString::fromStdString(again->HelpText()).replace("\r\n", "\n"));
+    QVERIFY(!Text1(again)->isReadOnly());
+    auto* notes = again->findChild<QPlainTextEdit*>("Notes");
+    QVERIFY(notes != nullptr && notes->isVisible() && notes->isReadOnly());
+    QCOMPARE(notes->toPlainText(),
+             QString::fromUtf8("Записи (флажок «Запись») идут в файл ") +
                  QString::fromStdString(DefaultRecordFile()) +
                  QString::fromUtf8("\nКлавиши: F5 - Начать эксперимент, F6 - Остановить, "
                                    "F7 - Продолжить, F10 - Сделать 1 шаг решения, F9 - Реверс, "
@@ -133,7 +141,7 @@ class AboutTest : public QObject {
   }
 
   void TheHelpTextHoldsTheQuotedPiecesInOrder() {
-    Form2 about(QApplication::font(), "notes");
+    Form2 about(1, "notes");
     const std::string& text = about.HelpText();
     QVERIFY(text.starts_with("    ") && text[4] != ' ');
     QVERIFY(!text.ends_with("\n") && !text.ends_with("\r"));
@@ -155,12 +163,16 @@ class AboutTest : public QObject {
     QVERIFY(text.find("\r\n\r\n\r\n") == std::string::npos);
   }
 
+  // At 96 dpi, 15 twips a pixel. The client area is 6345 × 5220 twips, the notes 6315 × 1425
+  // under the captions; it opens at 315, 5040, moved up as far as the screen needs.
   void TheAboutWindowHasItsPlaceAndControls() {
-    Form2 about(QApplication::font(), "notes");
+    Form2 about(1, "notes");
     if (about.logicalDpiX() != 96 || about.logicalDpiY() != 96) {
       QSKIP("the places are pixels at 96 dpi");
     }
-    QCOMPARE(about.geometry(), QRect(21, 336, 423, 233));
+    const QRect screen = about.screen()->availableGeometry();
+    QCOMPARE(about.Zoom(), 1.0);
+    QCOMPARE(about.geometry(), QRect(21, std::min(336, screen.bottom() + 1 - 348), 423, 348));
     QCOMPARE(Text1(&about)->geometry(), QRect(0, 0, 421, 193));
     QCOMPARE(Text1(&about)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(Text1(&about)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -170,6 +182,38 @@ class AboutTest : public QObject {
     QCOMPARE(close->geometry(), QRect(336, 210, 81, 20));
     QCOMPARE(about.findChild<QWidget*>("Label2")->geometry(), QRect(0, 193, 417, 17));
     QCOMPARE(about.findChild<QWidget*>("Label1")->geometry(), QRect(8, 208, 289, 41));
+    QCOMPARE(about.findChild<QWidget*>("Notes")->geometry(), QRect(0, 249, 421, 95));
+    QCOMPARE(about.font().pixelSize(), 9);
+  }
+
+  // The window reads at the main form's zoom, never below its own size, and no larger than the
+  // screen shows it whole: on a screen 600 pixels high its 348 pixels grow at most 600 / 348.
+  void TheAboutWindowReadsAtTheFormsZoom_data() {
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("0.6") << 0.6 << 1.0;
+    QTest::newRow("1.5") << 1.5 << 1.5;
+    QTest::newRow("3.6") << 3.6 << 0.0;  // as far as the screen allows
+  }
+
+  void TheAboutWindowReadsAtTheFormsZoom() {
+    QFETCH(double, zoom);
+    QFETCH(double, expected);
+    Form2 about(zoom, "notes");
+    if (about.logicalDpiX() != 96 || about.logicalDpiY() != 96) {
+      QSKIP("the sizes are pixels at 96 dpi");
+    }
+    const QRect screen = about.screen()->availableGeometry();
+    if (expected == 0) {
+      expected = std::min(screen.width() / 423.0, screen.height() / 348.0);
+      QVERIFY(expected < zoom);
+    }
+    QCOMPARE(about.Zoom(), expected);
+    QCOMPARE(about.font().pixelSize(), static_cast<int>(9 * expected + 1e-9));
+    QVERIFY(std::abs(about.width() - 423 * expected) <= 1);
+    QVERIFY(std::abs(about.height() - 348 * expected) <= 1);
+    QVERIFY(screen.contains(about.geometry()));
+    QVERIFY(std::abs(Text1(&about)->width() - 421 * expected) <= 1);
   }
 
   // Выход ends the program, About included; closing the main window by its title bar leaves

@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
+#include <algorithm>
+#include <span>
 
+#include "app/catalogue.h"
 #include "app_test_support.h"
 #include "view/fields.h"
 
@@ -159,6 +162,37 @@ class LayoutTest : public QObject {
     QCOMPARE(form.Text(kQExp), std::string("-19"));
     QCOMPARE(form.Text(kNPic), std::string("10"));
     QTRY_COMPARE(form.findChild<QLineEdit*>("Text61")->text(), QString("100"));
+  }
+
+  // Tab pressed again and again from the first field, focused as the window starts, takes the
+  // focus through the rest of the window's Tab order one field after another, then through the
+  // controls that are no field, and back to the first field.
+  void TabPressesWalkTheFieldsInTheTabOrder() {
+    const std::span<const Field> order = TabOrder();
+    QCOMPARE(order.front(), kM10);
+    // After the inputs the scales' column from the top, then the output intervals from the left.
+    const Field last[] = {kDt, kMF, kMt, kMx, kMv, kMFq, kNFile, kNGraph, kNPic};
+    QVERIFY(std::ranges::equal(order.last(std::size(last)), last));
+
+    Form1 form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("Text1"));
+    QStringList walked, fields;
+    do {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      walked << QApplication::focusWidget()->objectName();
+      if (qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr) {
+        fields << walked.constLast();
+      }
+    } while (walked.constLast() != "Text1" && walked.size() < 200);
+    QStringList rest;
+    for (const Field f : order.subspan(1)) {
+      rest << QString("Text%1").arg(int{f});
+    }
+    QCOMPARE(walked.mid(0, rest.size()), rest);
+    QCOMPARE(fields, rest + QStringList{"Text1"});
   }
 
   void AllControlsExistAndNoneIsDisabledOrHidden() {

@@ -241,6 +241,12 @@ class ViewMenuTest : public QObject {
     auto* again = form.findChild<ImpactTableWindow*>("ImpactTableWindow");
     QTRY_VERIFY(again->isVisible());
     QCOMPARE(Cell(*again, 0, 0), text(table[0].before[0]));
+
+    // "Выход" by its key takes the table with the program.
+    FocusField(form);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier, 15);
+    QTRY_VERIFY(form.findChildren<ImpactTableWindow*>().isEmpty());
+    QVERIFY(!form.isVisible());
   }
 };
 

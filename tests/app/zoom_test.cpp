@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,39 @@ Rgb At(const QImage& image, int x, int y) {
           static_cast<uint8_t>(c.blue())};
 }
 
+// The raster's pixels in `part` whose eight neighbours share their colour, and the first of them
+// that `shown`, the screen's picture from the raster's pixel `origin` on at `scale` of its pixels
+// to one of the raster's, does not show in that colour.
+struct Flat {
+  int pixels = 0;
+  QString wrong;
+};
+
+Flat ShownWhereFlat(const RasterSurface& raster, const QRect& part, const QImage& shown,
+                    QPoint origin, double scale) {
+  Flat flat;
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    for (int x = part.left(); x <= part.right(); ++x) {
+      bool same = true;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          same = same && raster.Pixel(x + dx, y + dy) == raster.Pixel(x, y);
+        }
+      }
+      if (!same) {
+        continue;
+      }
+      ++flat.pixels;
+      const int sx = static_cast<int>((x - origin.x() + 0.5) * scale);
+      const int sy = static_cast<int>((y - origin.y() + 0.5) * scale);
+      if (flat.wrong.isEmpty() && At(shown, sx, sy) != raster.Pixel(x, y)) {
+        flat.wrong = QString("(%1, %2)").arg(x).arg(y);
+      }
+    }
+  }
+  return flat;
+}
+
 }  // namespace
 
 class ZoomTest : public QObject {
@@ -196,7 +230,11 @@ class ZoomTest : public QObject {
                         TwipsToPixels(bottom, form.logicalDpiY()));
     const double zoom = std::min(room.width() / static_cast<double>(natural.width()),
                                  room.height() / static_cast<double>(natural.height()));
-    QVERIFY2(form.Zoom() <= zoom && form.Zoom() > zoom - 0.01, qPrintable(QString::number(zoom)));
+    // Each control rounds to whole pixels, so the zoom may pass the ratio by less than a pixel's
+    // worth where the rounded form still fits; the room holds it, as the checks below show.
+    const double pixel = 1.0 / std::min(natural.width(), natural.height());
+    QVERIFY2(form.Zoom() < zoom + pixel && form.Zoom() > zoom - 0.01,
+             qPrintable(QString("%1 against %2").arg(form.Zoom()).arg(zoom)));
     QVERIFY(std::abs(panel.width() - natural.width() * form.Zoom()) <= 1);
     QVERIFY(std::abs(panel.height() - natural.height() * form.Zoom()) <= 1);
     // One side fills the room but for the rounding, the other is centred.
@@ -378,25 +416,10 @@ class ZoomTest : public QObject {
     const QImage shown = Shown(picture);
     const double scale = shown.width() / static_cast<double>(held.Width());
     QCOMPARE(shown.height() / static_cast<double>(held.Height()), scale);
-    int flat = 0;
-    for (int y = 1; y + 1 < held.Height(); ++y) {
-      for (int x = 1; x + 1 < held.Width(); ++x) {
-        bool same = true;
-        for (int dy = -1; dy <= 1; ++dy) {
-          for (int dx = -1; dx <= 1; ++dx) {
-            same = same && held.Pixel(x + dx, y + dy) == held.Pixel(x, y);
-          }
-        }
-        if (same) {
-          ++flat;
-          const int sx = static_cast<int>((x + 0.5) * scale),
-                    sy = static_cast<int>((y + 0.5) * scale);
-          QVERIFY2(At(shown, sx, sy) == held.Pixel(x, y),
-                   qPrintable(QString("(%1, %2)").arg(x).arg(y)));
-        }
-      }
-    }
-    QVERIFY(flat > held.Width() * held.Height() / 2);
+    const Flat flat = ShownWhereFlat(held, QRect(1, 1, held.Width() - 2, held.Height() - 2), shown,
+                                     {0, 0}, scale);
+    QCOMPARE(flat.wrong, QString());
+    QVERIFY(flat.pixels > held.Width() * held.Height() / 2);
     // A step goes on drawing on the raster as it is, at zoom 1, as the headless window does.
     atOne.Steps(1);
     QCOMPARE(FirstDifference(picture.Raster(), atOne.w.picture1), QString());
@@ -486,6 +509,41 @@ class ZoomTest : public QObject {
     }
   }
 
+  // The graph at zoom 8 has as many pixels as a raster may hold: 3400 × 1928, drawn at zoom 8.
+  // At a device pixel ratio of 2 it would take four times those, so its raster stays at them,
+  // drawn at zoom 8, and the screen shows each of its pixels as 2 × 2.
+  void AtTheLargestZoomTheRasterIsBounded() {
+    Form1 form;
+    form.SetZoom(8);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    PictureBox& picture = Picture(form, "Picture2");
+    if (form.logicalDpiX() != 96 || form.logicalDpiY() != 96) {
+      QSKIP("the sizes are worked out at 96 dpi");
+    }
+    QCOMPARE(picture.size(), QSize(3400, 1928));
+    Click(form, "Command5");
+    const RasterSurface& raster = picture.Raster();
+    QCOMPARE(raster.Width(), 3400);
+    QCOMPARE(raster.Height(), 1928);
+    QCOMPARE(raster.Zoom(), 8.0);
+    RasterSurface grid(3400, 1928, raster.Background(), 8);
+    DrawGraphGrid(grid);
+    QCOMPARE(FirstDifference(raster, grid), QString());
+    // The trajectory of 2344 × 2344 pixels at zoom 8 becomes 2560 × 2560 at a ratio of 2: the
+    // most of 4688 × 4688 that keep within the bound.
+    const double ratio = picture.devicePixelRatioF();
+    QCOMPARE(Picture(form, "Picture1").Raster().Width(), ratio == 2 ? 2560 : 2344);
+    // Each pixel of the raster is a pixel of the widget, however many device pixels that has:
+    // where the raster is flat, they show its colour.
+    const QRect part(1000, 500, 100, 100);
+    const QImage shown = picture.grab(part).toImage().convertToFormat(QImage::Format_RGB888);
+    QCOMPARE(shown.size(), part.size() * ratio);
+    const Flat flat = ShownWhereFlat(raster, part, shown, part.topLeft(), ratio);
+    QCOMPARE(flat.wrong, QString());
+    QVERIFY(flat.pixels > part.width() * part.height() / 2);
+  }
+
   // A message's text grows with the form, as the panel's does, and never shrinks below the
   // form's own 9 pixels (at 96 dpi): 135 twips at zoom 2 are 18 pixels.
   void AMessageReadsAtTheFormsZoom_data() {
@@ -508,6 +566,50 @@ class ZoomTest : public QObject {
     QCOMPARE(watcher.boxes[0].font.pixelSize(), ZoomedDown(ownPixels, textZoom));
     if (zoom >= 1) {
       QCOMPARE(watcher.boxes[0].font.pixelSize(), Panel(form).font().pixelSize());
+    }
+  }
+
+  // Every scale factor starts the program, which runs on after Start (pressed by --autostart):
+  // the pictures of 7.5 at zoom 8 or of 1000 would hold billions of pixels, and a factor that
+  // Qt cannot draw at (not finite, not positive, or leaving the window no device pixel) is set
+  // aside with one line on the error output. All run at once, for their start-ups to overlap.
+  void EveryScaleFactorStartsTheProgram() {
+    struct Case {
+      QString factor;
+      QStringList arguments;
+      bool setAside;
+    };
+    const std::vector<Case> cases = {
+        {"nan", {}, true},   {"inf", {}, true},    {"-inf", {}, true},
+        {"0", {}, true},     {"-2", {}, true},     {"1e-9", {}, true},
+        {"1000", {}, false}, {"1e300", {}, false}, {"7.5", {"--zoom", "8"}, false},
+        {"0.1", {}, false},
+    };
+    QTemporaryDir runtime;
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (const Case& c : cases) {
+      auto& zunk2 = runs.emplace_back(std::make_unique<QProcess>());
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert("QT_QPA_PLATFORM", "offscreen");
+      environment.insert("XDG_RUNTIME_DIR", runtime.path());
+      environment.insert("QT_SCALE_FACTOR", c.factor);
+      zunk2->setProcessEnvironment(environment);
+      zunk2->start(ZUNK_APP_PATH, QStringList{"--autostart"} + c.arguments);
+      QVERIFY(zunk2->waitForStarted());
+    }
+    QTest::qWait(5000);
+    for (size_t k = 0; k < cases.size(); ++k) {
+      QProcess& zunk2 = *runs[k];
+      const bool running = zunk2.state() == QProcess::Running;
+      if (running) {
+        zunk2.kill();
+        QVERIFY(zunk2.waitForFinished(10000));
+      }
+      const QString err = QString::fromUtf8(zunk2.readAllStandardError());
+      QVERIFY2(running, qPrintable(cases[k].factor + ": " + err.left(2000)));
+      const QString note = "zunk2: QT_SCALE_FACTOR=" + cases[k].factor + " не взят";
+      QVERIFY2(err.startsWith(note) == cases[k].setAside, qPrintable(cases[k].factor + ": " + err));
+      QCOMPARE(err.count("zunk2:"), cases[k].setAside ? 1 : 0);
     }
   }
 

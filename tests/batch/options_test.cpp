@@ -53,7 +53,8 @@ TEST(BatchOptionsTest, EveryOptionOfTheTableIsAcceptedWithAValue) {
                                                      {"--png-graph", "g.png"},
                                                      {"--summary", "s.csv"},
                                                      {"--impact-table", "i.csv"},
-                                                     {"--show", "legend"}};
+                                                     {"--show", "legend"},
+                                                     {"--accuracy", "a.csv"}};
   std::set<std::string> names;
   for (const Option& option : OptionTable()) {
     SCOPED_TRACE(option.name);

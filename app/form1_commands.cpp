@@ -1,0 +1,143 @@
+// The commands of the main window: the buttons' procedures, the timer's step, the ready
+// experiments, the About window and the window of the table before and after.
+#include "app/form1.h"
+#include "app/form2.h"
+#include "app/impact_table_window.h"
+#include "app/picture_box.h"
+#include "run/dostep.h"
+#include "run/show_balls.h"
+#include "setup/panel.h"
+#include "setup/reverse.h"
+#include "setup/start.h"
+#include "view/graph.h"
+#include "view/trajectory.h"
+
+namespace zunk {
+
+template <typename Procedure>
+void Form1::Run(Procedure procedure) {
+  if (inProcedure_) {
+    return;
+  }
+  inProcedure_ = true;
+  // Cleared however the procedure ends, so that no escape can leave the window refusing steps.
+  const struct Done {
+    bool& running;
+    ~Done() { running = false; }
+  } done{inProcedure_};
+  procedure();
+}
+
+void Form1::Timer1Tick() {
+  Run([this] { DoStep(e_, *this, recordFile_, &history_); });
+}
+
+void Form1::StartExperiment() {
+  Run([this] {
+    // A Start refused goes no further and the run goes on, its history with it.
+    if (zunk::StartExperiment(e_, *this)) {
+      history_.Restart();
+      started_ = MomentOf(e_);
+      graphDrawn_ = true;
+    }
+  });
+}
+
+void Form1::StopExperiment() {
+  EnableTimer(false);
+}
+
+void Form1::ContinueExperiment() {
+  EnableTimer(true);
+}
+
+void Form1::ExitProgram() {
+  // Выход ends the program: the About window goes too (closing the main window by its title bar
+  // leaves it open).
+  close();
+  if (about_ != nullptr) {
+    about_->close();
+  }
+  if (impactTable_ != nullptr) {
+    impactTable_->close();
+  }
+}
+
+void Form1::ClearPictures() {
+  Run([this] {
+    picture1_->Clear();
+    picture2_->Clear();
+    DrawFieldGrid(e_, *picture1_);
+    DrawGraphGrid(*picture2_);
+    graphDrawn_ = true;
+  });
+}
+
+void Form1::ShowAbout() {
+  // A closed About window is already on its way out; the next opening builds a new one.
+  if (about_ == nullptr || about_->isHidden()) {
+    about_ = new Form2(zoom_, AboutNotes());
+  }
+  about_->setWindowState(about_->windowState() & ~Qt::WindowMinimized);
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
+}
+
+Form2* Form1::AboutWindow() const {
+  return about_ != nullptr && !about_->isHidden() ? about_.data() : nullptr;
+}
+
+void Form1::ShowImpactTable() {
+  if (impactTable_ == nullptr) {
+    impactTable_ = new ImpactTableWindow(
+        [this]() -> std::optional<ImpactTable> {
+          if (!started_) {
+            return std::nullopt;
+          }
+          return MakeImpactTable(*started_, MomentOf(e_));
+        },
+        BoxFont(), this);
+  }
+  impactTable_->setWindowState(impactTable_->windowState() & ~Qt::WindowMinimized);
+  impactTable_->show();
+  impactTable_->raise();
+  impactTable_->activateWindow();
+}
+
+void Form1::ShowBalls() {
+  Run([this] { zunk::ShowBalls(e_, *this); });
+}
+
+void Form1::SlowDown() {
+  if (e_.interval < 9000) {
+    e_.interval = e_.interval + 500;
+  }
+}
+
+void Form1::SpeedUp() {
+  if (e_.interval > 500) {
+    e_.interval = e_.interval - 500;
+  }
+}
+
+void Form1::OneStep() {
+  Run([this] { DoStep(e_, *this, recordFile_, &history_); });
+}
+
+void Form1::ReverseExperiment() {
+  Run([this] {
+    // The time counts from 0 again.
+    history_.Restart();
+    zunk::ReverseExperiment(e_, *this);
+  });
+}
+
+void Form1::ChoosePreset(const Preset& preset) {
+  StopExperiment();
+  ApplyPreset(preset, *this);
+  // The pictures of another experiment would mislead; Start keeps them, for a comparison.
+  ClearPictures();
+}
+
+}  // namespace zunk

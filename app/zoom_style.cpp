@@ -1,0 +1,62 @@
+#include "app/zoom_style.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QStyleOption>
+
+#include "app/twips.h"
+
+namespace zunk {
+
+ZoomStyle::ZoomStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+int ZoomStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                           const QWidget* widget) const {
+  const int pixels = QProxyStyle::pixelMetric(metric, option, widget);
+  switch (metric) {
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight:
+    case PM_CheckBoxLabelSpacing:
+    case PM_RadioButtonLabelSpacing:
+      return ZoomedDown(pixels, zoom_);
+    default:
+      return pixels;
+  }
+}
+
+void ZoomStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                              QPainter* painter, const QWidget* widget) const {
+  const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+  if (element != PE_PanelLineEdit || frame == nullptr || option->rect.isEmpty()) {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    return;
+  }
+  const qreal ratio = painter->device()->devicePixelRatioF();
+  const QString key = QString("zunk-field-%1x%2-%3-%4-%5-%6-%7")
+                          .arg(option->rect.width())
+                          .arg(option->rect.height())
+                          .arg(option->state.toInt())
+                          .arg(frame->lineWidth)
+                          .arg(frame->features.toInt())
+                          .arg(option->palette.cacheKey())
+                          .arg(ratio);
+  QPixmap drawn;
+  if (!QPixmapCache::find(key, &drawn)) {
+    drawn = QPixmap(option->rect.size() * ratio);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::transparent);
+    QStyleOptionFrame at = *frame;
+    at.rect = QRect(QPoint(0, 0), option->rect.size());
+    QPainter on(&drawn);
+    QProxyStyle::drawPrimitive(element, &at, &on, widget);
+    on.end();
+    QPixmapCache::insert(key, drawn);
+  }
+  painter->drawPixmap(option->rect.topLeft(), drawn);
+}
+
+}  // namespace zunk

@@ -1,0 +1,72 @@
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "bench/benchmarks.h"
+#include "bench/default_run.h"
+#include "run/dostep.h"
+#include "run/history.h"
+#include "run/timeline.h"
+
+namespace zunk::bench {
+
+namespace {
+
+// The default experiment with T0 = 125 s and NPic = 100, as far as 10^6 steps.
+constexpr long long kLongRun = 1'000'000;
+const std::vector<std::pair<int, std::string>> kLong = {{16, "125"}, {56, "100"}};
+
+// Steps of that run without a timeline and with one: what its checkpoints cost.
+void PaceBenchmark(benchmark::State& state, bool timeline) {
+  const auto run = StartDefault(kLong);
+  History history;
+  Timeline t(run->e, run->w, &history);
+  t.Begin();
+  long long steps = 0;
+  for (auto _ : state) {
+    if (timeline) {
+      t.Step("/dev/null");
+    } else {
+      DoStep(run->e, run->w, "/dev/null", &history);
+    }
+    if (++steps == kLongRun) {
+      state.SkipWithError("the run is over");
+      break;
+    }
+  }
+}
+
+// One step back to a random state of the run of 10^6 steps.
+void StepBackBenchmark(benchmark::State& state) {
+  const auto run = StartDefault(kLong);
+  History history;
+  Timeline t(run->e, run->w, &history);
+  t.Begin();
+  for (long long s = 0; s < kLongRun && run->w.timerEnabled; ++s) {
+    t.Step("/dev/null");
+  }
+  if (t.Newest() < kLongRun) {
+    state.SkipWithError("the run stopped");
+    return;
+  }
+  std::mt19937_64 random(1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    t.GoTo(std::uniform_int_distribution<long long>(1, kLongRun)(random));
+    state.ResumeTiming();
+    t.StepBack();
+  }
+}
+
+}  // namespace
+
+void RegisterTimelineBenchmarks() {
+  benchmark::RegisterBenchmark("plain/pace", PaceBenchmark, false);
+  benchmark::RegisterBenchmark("timeline/pace", PaceBenchmark, true);
+  benchmark::RegisterBenchmark("timeline/step-back", StepBackBenchmark)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(20)
+      ->Repetitions(1);
+}
+
+}  // namespace zunk::bench
