@@ -218,7 +218,7 @@ void Timeline::Begin() {
   written_.fill(false);
   position_ = newest_ = 0;
   shown_ = 0;
-  spacing_ = 256;
+  spacing_ = 1024;
   for (Shadow& s : shadows_) {
     s.compareAll = true;
   }
@@ -607,6 +607,15 @@ void Timeline::Show() {
   }
   w_.SetCheck1(inputs_[kCheck1Input] == "1");
   w_.SetCheck2(inputs_[kCheck2Input] == "1");
+}
+
+int TakeTick(Timeline& t, const Window& w, int steps, const std::string& recordFile) {
+  int taken = 0;
+  while (taken < steps && w.TimerEnabled()) {
+    t.Step(recordFile);
+    ++taken;
+  }
+  return taken;
 }
 
 }  // namespace zunk

@@ -135,11 +135,16 @@ class Timeline {
   std::array<std::string, Window::kTextCount + 1> texts_;
   std::array<bool, Window::kTextCount + 1> written_{};
   long long position_ = 0, newest_ = 0;
-  int shown_ = 0;            // the segment whose trail and history are in the record and the window
-  long long spacing_ = 256;  // steps between checkpoints
+  int shown_ = 0;  // the segment whose trail and history are in the record and the window
+  long long spacing_ = 1024;  // steps between checkpoints
   std::size_t bytes_ = 0;
   std::size_t nextRead_ = 0;  // of reads_, while replaying
   std::vector<std::uint8_t> touched_;
 };
+
+// One tick of Timer1 faster than the timer: up to `steps` steps, each a whole DoStep with its
+// outputs at their own intervals, through the timeline; it stops after the first step that stops
+// the timer. The steps taken.
+int TakeTick(Timeline& t, const Window& w, int steps, const std::string& recordFile);
 
 }  // namespace zunk
