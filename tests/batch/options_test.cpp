@@ -48,6 +48,7 @@ TEST(BatchOptionsTest, EveryOptionOfTheTableIsAcceptedWithAValue) {
                                                      {"--record", "z.dat"},
                                                      {"--answer", "no"},
                                                      {"--reverse-at", "3"},
+                                                     {"--back-at", "3:2"},
                                                      {"--csv", "h.csv"},
                                                      {"--png-trajectory", "t.png"},
                                                      {"--png-graph", "g.png"},
