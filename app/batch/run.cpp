@@ -146,6 +146,19 @@ long long RunTicks(const Options& o, Experiment& e, HeadlessWindow& w,
   return ticks;
 }
 
+RunSetup AccuracySetup(const Options& o, const HeadlessWindow& w) {
+  return RunSetup{TakePanel(w), o.steps, o.reversesAfterTick, o.answer};
+}
+
+AccuracyEstimate FinishAccuracy(AccuracyTwins& twins, Experiment& e, long long ticks) {
+  RunOutcome run;
+  if (ticks > 0) {
+    run.row = EndRow(e);
+  }
+  run.ticks = ticks;
+  return twins.Finish(run);
+}
+
 bool AllTicksRan(const Options& o, long long ticks, const HeadlessWindow& w) {
   return ticks == o.steps && w.TimerEnabled();
 }
@@ -178,7 +191,7 @@ int RunExperiment(const Options& o) {
   const std::vector<std::string> inputs = o.summary ? SummaryInputs(w) : std::vector<std::string>();
   std::optional<AccuracyTwins> twins;
   if (o.accuracy) {
-    twins.emplace(RunSetup{TakePanel(w), o.steps, o.reversesAfterTick, o.answer});
+    twins.emplace(AccuracySetup(o, w));
   }
 
   // The first file of ours that could not be written, "<path>: <reason>": it ends the run.
@@ -229,13 +242,8 @@ int RunExperiment(const Options& o) {
   progress.Clear();
 
   if (twins && history) {
-    RunOutcome run;
-    if (ticks > 0) {
-      run.row = EndRow(e);
-    }
-    run.ticks = ticks;
     try {
-      WriteAccuracy(*o.accuracy, twins->Finish(run));
+      WriteAccuracy(*o.accuracy, FinishAccuracy(*twins, e, ticks));
     } catch (const FileError& error) {
       fail(error.what());
     }
