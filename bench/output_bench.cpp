@@ -63,7 +63,7 @@ void DoStepBenchmark(benchmark::State& state, const std::string& cycles) {
 void Spirals(Experiment& e, int last) {
   for (int k = 0; k <= last; ++k) {
     const double t = 0.01 * k;
-    const double r = 4.5 * k / last;
+    const double r = last > 0 ? 4.5 * k / last : 0;  // a trail of one point sits at the centre
     e.TrX1[k] = r * std::cos(t);
     e.TrY1[k] = r * std::sin(t);
     e.TrX2[k] = -r * std::cos(t);
