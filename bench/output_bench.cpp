@@ -99,7 +99,10 @@ void TrailStepBenchmark(benchmark::State& state, int points) {
     state.SkipWithError("the trajectory buffer is too short");
     return;
   }
-  Spirals(e, points);
+  // Without a trail the buffer keeps the start's point alone, as Start left it.
+  if (points > 0) {
+    Spirals(e, points);
+  }
   e.iTrack = points;
   Experiment start;
   RestoreRun(start, e);

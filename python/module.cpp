@@ -123,15 +123,15 @@ Outcome Run(const batch::Options& o, Wanted wanted) {
   HistoryRows rows;
   HistoryStream last(nullptr);
   GraphStepObserver* observer = wanted.history ? static_cast<GraphStepObserver*>(&rows) : &last;
-  const long long ticks =
+  const batch::Ticks ticks =
       batch::RunTicks(o, e, w, recordFile, observer, [&rows](long long) { return rows.full; });
 
   RunEnd end;
   end.lastRow = wanted.history ? std::span<const double>(rows.values)
                                      .last(rows.values.empty() ? 0 : HistoryColumns().size())
                                : last.LastRow();
-  end.steps = ticks;
-  end.status = batch::AllTicksRan(o, ticks, w) && !rows.full ? 0 : 1;
+  end.steps = ticks.steps;
+  end.status = batch::AllTicksRan(o, ticks.ticks, w) && !rows.full ? 0 : 1;
   end.message = rows.full ? kHistoryTooLarge : w.messages.empty() ? "" : w.messages.back();
   out.status = end.status;
   out.summary = SummaryRow(inputs, end);

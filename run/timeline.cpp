@@ -31,19 +31,20 @@ std::string CheckText(bool on) {
   return std::string(1, on ? '1' : '0');
 }
 
-// The record without its trail buffers, which a step back leaves where they are.
-Experiment WithoutTrail(Experiment& e) {
-  Buffer* buffers[] = {&e.TrX1, &e.TrX2, &e.TrY1, &e.TrY2};
-  Buffer kept[4];
-  for (int b = 0; b < 4; ++b) {
-    std::swap(kept[b], *buffers[b]);
+// The graph steps told to two at once.
+class BothObservers final : public GraphStepObserver {
+ public:
+  BothObservers(GraphStepObserver& first, GraphStepObserver& second)
+      : first_(first), second_(second) {}
+  void GraphStep(const Experiment& e) noexcept override {
+    first_.GraphStep(e);
+    second_.GraphStep(e);
   }
-  Experiment copy = e;
-  for (int b = 0; b < 4; ++b) {
-    std::swap(kept[b], *buffers[b]);
-  }
-  return copy;
-}
+
+ private:
+  GraphStepObserver& first_;
+  GraphStepObserver& second_;
+};
 
 // The pixels of tile t of a picture `width` × `height`: its left, top, columns and rows.
 struct TileBox {
@@ -58,6 +59,19 @@ TileBox BoxOf(std::uint32_t t, int width, int height) {
 }
 
 }  // namespace
+
+Experiment WithoutTrail(Experiment& e) {
+  Buffer* buffers[] = {&e.TrX1, &e.TrX2, &e.TrY1, &e.TrY2};
+  Buffer kept[4];
+  for (int b = 0; b < 4; ++b) {
+    std::swap(kept[b], *buffers[b]);
+  }
+  Experiment copy = e;
+  for (int b = 0; b < 4; ++b) {
+    std::swap(kept[b], *buffers[b]);
+  }
+  return copy;
+}
 
 // The window as a step sees it: what it reads is logged (or, taken again, answered from the log),
 // what it writes is kept for the checkpoints; taken again, it shows nothing.
@@ -204,29 +218,34 @@ void Timeline::Begin() {
   written_.fill(false);
   position_ = newest_ = 0;
   shown_ = 0;
-  spacing_ = 256;
+  spacing_ = 1024;
   for (Shadow& s : shadows_) {
     s.compareAll = true;
   }
   Keep();
 }
 
-void Timeline::Take(const std::string& recordFile, bool replaying) {
+void Timeline::Take(const std::string& recordFile, bool replaying, GraphStepObserver* also) {
   StepWindow w(*this, replaying);
-  DoStep(e_, w, recordFile, history_);
+  if (also != nullptr && history_ != nullptr) {
+    BothObservers both(*history_, *also);
+    DoStep(e_, w, recordFile, &both);
+  } else {
+    DoStep(e_, w, recordFile, also != nullptr ? also : history_);
+  }
   ++position_;
   Segment& s = segments_[shown_];
   s.maxTrack = std::max<long long>(s.maxTrack, e_.iTrack);
 }
 
-void Timeline::Step(const std::string& recordFile) {
+void Timeline::Step(const std::string& recordFile, GraphStepObserver* also) {
   if (checkpoints_.empty()) {
     Begin();
   }
   if (position_ < newest_) {
     Forget();
   }
-  Take(recordFile, false);
+  Take(recordFile, false, also);
   newest_ = position_;
   segments_[shown_].rowsThrough = position_;
   if (position_ - checkpoints_.back().position >= spacing_) {
@@ -588,6 +607,15 @@ void Timeline::Show() {
   }
   w_.SetCheck1(inputs_[kCheck1Input] == "1");
   w_.SetCheck2(inputs_[kCheck2Input] == "1");
+}
+
+int TakeTick(Timeline& t, const Window& w, int steps, const std::string& recordFile) {
+  int taken = 0;
+  while (taken < steps && w.TimerEnabled()) {
+    t.Step(recordFile);
+    ++taken;
+  }
+  return taken;
 }
 
 }  // namespace zunk

@@ -12,9 +12,14 @@
 
 #include "core/experiment.h"
 #include "core/window.h"
+#include "run/dostep.h"
 #include "run/history.h"
 
 namespace zunk {
+
+// The record without its trail buffers (a megabyte at their full size), which a step back leaves
+// where they are.
+Experiment WithoutTrail(Experiment& e);
 
 class Timeline {
  public:
@@ -27,9 +32,10 @@ class Timeline {
   // After a Start that went through: the state it left is the first one, everything else is
   // forgotten.
   void Begin();
-  // One tick of Timer1: DoStep, its records appended to `recordFile`. From a state stepped back
-  // to, the states after it are forgotten first.
-  void Step(const std::string& recordFile);
+  // One tick of Timer1: DoStep, its records appended to `recordFile`, its graph steps told to
+  // `also` besides the history. From a state stepped back to, the states after it are forgotten
+  // first.
+  void Step(const std::string& recordFile, GraphStepObserver* also = nullptr);
   // Reverse, undone with the step before it.
   void Reverse();
 
@@ -94,7 +100,7 @@ class Timeline {
 
   // One step from the state shown, as taken (replaying: with the reads logged, to no file and
   // with nothing shown but what it draws).
-  void Take(const std::string& recordFile, bool replaying);
+  void Take(const std::string& recordFile, bool replaying, GraphStepObserver* also = nullptr);
   // A checkpoint of the state shown, which is the newest.
   void Keep();
   void Thin();
@@ -129,11 +135,16 @@ class Timeline {
   std::array<std::string, Window::kTextCount + 1> texts_;
   std::array<bool, Window::kTextCount + 1> written_{};
   long long position_ = 0, newest_ = 0;
-  int shown_ = 0;            // the segment whose trail and history are in the record and the window
-  long long spacing_ = 256;  // steps between checkpoints
+  int shown_ = 0;  // the segment whose trail and history are in the record and the window
+  long long spacing_ = 1024;  // steps between checkpoints
   std::size_t bytes_ = 0;
   std::size_t nextRead_ = 0;  // of reads_, while replaying
   std::vector<std::uint8_t> touched_;
 };
+
+// One tick of Timer1 faster than the timer: up to `steps` steps, each a whole DoStep with its
+// outputs at their own intervals, through the timeline; it stops after the first step that stops
+// the timer. The steps taken.
+int TakeTick(Timeline& t, const Window& w, int steps, const std::string& recordFile);
 
 }  // namespace zunk

@@ -15,6 +15,9 @@ struct Preset {
   const char* description;  // Russian: what to look at and the physics it shows
   const char* parameters;   // a parameter text (setup/parameters.h): what differs from the default
   int steps;                // the steps it is meant to run, all without a failure message
+  // The steps a tick of the window takes for it at the 1 ms timer (1, 2, 4, … 256), so that it
+  // reaches its event within about 5 s of Start; a batch tick stays one step.
+  int stepsPerTick;
 };
 
 std::span<const Preset> Presets();

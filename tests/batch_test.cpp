@@ -275,6 +275,15 @@ TEST_F(BatchTest, UsageErrorsExitTwoWithOneLine) {
       {"--answer", "maybe"},
       {"--reverse-at", "0"},
       {"--reverse-at", "x"},
+      {"--back-at", "5"},
+      {"--back-at", "5:"},
+      {"--back-at", ":5"},
+      {"--back-at", "0:3"},
+      {"--back-at", "3:0"},
+      {"--back-at", "3:-1"},
+      {"--back-at", "3:2:1"},
+      {"--back-at", "1000000001:1"},
+      {"--back-at", "3:1000000001"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(testing::Message() << args.front() << (args.size() > 1 ? " " + args[1] : ""));
@@ -492,6 +501,124 @@ TEST_F(BatchTest, ReverseAtPressesReverseAfterTheTick) {
     EXPECT_NEAR(ReadReal(Printed(r.out, kShownT)), c.time, 1e-15);
     EXPECT_EQ(ReadReal(Printed(r.out, kShownVX1)) > 0 ? 1 : -1, c.vx1Sign);
   }
+}
+
+// A run of S ticks with steps back ends as the plain run of S ticks less the steps back: the
+// fields, both pictures, the time history, the summary row and the accuracy alike. Reverses after
+// the state gone back to are undone; those later count their ticks from there; and no step back
+// goes past Start. Each case: the words of both runs but --steps, the ticks of each, and the
+// options of the run with steps back and of its plain twin.
+TEST_F(BatchTest, BackAtEndsAsThePlainRunWithoutTheUndoneSteps) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> panel;
+    int ticks, plainTicks;
+    std::vector<std::string> back, plain;
+  };
+  std::vector<Case> cases = {
+      {"default", {}, 800, 600, {"--back-at", "500:200"}, {}},
+      {"every step drawn",
+       {"--set", "NPic=1", "--set", "NGraph=1"},
+       500,
+       499,
+       {"--back-at", "300:1"},
+       {}},
+      {"several", {}, 900, 550, {"--back-at", "300:100", "--back-at", "600:250"}, {}},
+      {"two at one tick", {}, 600, 500, {"--back-at", "300:60", "--back-at", "300:40"}, {}},
+      {"past a Reverse", {}, 600, 450, {"--reverse-at", "200", "--back-at", "300:150"}, {}},
+      {"to a Reverse's step",
+       {},
+       600,
+       500,
+       {"--reverse-at", "200", "--back-at", "300:100"},
+       {"--reverse-at", "200"}},
+      {"a Reverse before and one after",
+       {},
+       700,
+       550,
+       {"--reverse-at", "100", "--back-at", "300:150", "--reverse-at", "400"},
+       {"--reverse-at", "100", "--reverse-at", "250"}},
+      {"more than the steps run: to Start", {}, 500, 400, {"--back-at", "100:500"}, {}},
+      {"to Start twice", {}, 500, 300, {"--back-at", "100:100", "--back-at", "200:150"}, {}},
+  };
+  for (const Preset& p : Presets()) {
+    cases.push_back({p.id,
+                     {"--preset", p.id},
+                     std::min(p.steps, 900),
+                     std::min(p.steps, 900) - 400,
+                     {"--back-at", "600:400"},
+                     {}});
+  }
+  std::mt19937 random(19);
+  const auto uniform = [&random](double low, double high) {
+    return RealText(std::uniform_real_distribution<double>(low, high)(random));
+  };
+  for (int n = 0; n < 3; ++n) {
+    std::vector<std::string> panel = {
+        "--set", "Ks=" + uniform(0, 1),          "--set", "Q1=" + uniform(-3, 3),
+        "--set", "Q2=" + uniform(-3, 3),         "--set", "QExp=-4",
+        "--set", "NPic=" + std::to_string(1 + n)};
+    for (const char* v : {"VX1", "VY1", "VX2", "VY2"}) {
+      panel.insert(panel.end(), {"--set", std::string(v) + "=" + uniform(-10, 10)});
+    }
+    cases.push_back({"random " + std::to_string(n),
+                     panel,
+                     700,
+                     450,
+                     {"--back-at", "400:100", "--back-at", "650:150"},
+                     {}});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto outputs = [&](const std::string& tag, int ticks,
+                             const std::vector<std::string>& more) {
+      std::vector<std::string> args = c.panel;
+      args.insert(args.end(), more.begin(), more.end());
+      const std::string at = (folder_ / tag).string();
+      args.insert(args.end(), {"--steps", std::to_string(ticks), "--print-fields", "--csv",
+                               at + ".csv", "--summary", at + ".sum", "--png-trajectory",
+                               at + "1.png", "--png-graph", at + "2.png"});
+      return args;
+    };
+    const Child back = Spawn(outputs("back", c.ticks, c.back), "C.UTF-8", Out::kFile, "back");
+    const Child plain =
+        Spawn(outputs("plain", c.plainTicks, c.plain), "C.UTF-8", Out::kFile, "plain");
+    const Result b = Wait(back), p = Wait(plain);
+    EXPECT_EQ(b.status, p.status) << b.err;
+    EXPECT_EQ(b.err, p.err);
+    EXPECT_EQ(b.out, p.out);
+    for (const char* file : {".csv", ".sum", "1.png", "2.png"}) {
+      const std::string got = Slurp(folder_ / ("back" + std::string(file)));
+      EXPECT_FALSE(got.empty()) << file;
+      EXPECT_TRUE(got == Slurp(folder_ / ("plain" + std::string(file)))) << file;
+    }
+    EXPECT_NE(Slurp(folder_ / "back.sum").find("," + std::to_string(c.plainTicks) + ","),
+              std::string::npos);
+  }
+}
+
+// The twins of --accuracy run the plain run that the run ends as; records written in an undone
+// stretch stay in the record file, which only grows.
+TEST_F(BatchTest, BackAtEstimatesTheRunAsItEndsAndKeepsItsRecords) {
+  const std::vector<std::string> panel = {"--set", "Check2=1", "--set", "NGraph=5"};
+  const auto run = [&](const std::string& tag, const std::vector<std::string>& more) {
+    std::vector<std::string> args = panel;
+    args.insert(args.end(), more.begin(), more.end());
+    args.insert(args.end(), {"--record", (folder_ / (tag + ".dat")).string(), "--accuracy",
+                             (folder_ / (tag + ".acc")).string()});
+    return Spawn(args, "C.UTF-8", Out::kFile, tag);
+  };
+  const Child back = run("back", {"--steps", "700", "--reverse-at", "450", "--back-at", "500:200"});
+  const Child plain = run("plain", {"--steps", "500"});
+  const Child before = run("before", {"--steps", "500", "--reverse-at", "450"});
+  for (const Child& child : {back, plain, before}) {
+    EXPECT_EQ(Wait(child).status, 0);
+  }
+  EXPECT_EQ(Slurp(folder_ / "back.acc"), Slurp(folder_ / "plain.acc"));
+  // The first 500 ticks went to the file as they would without the step back, and 200 more after.
+  const std::string records = Slurp(folder_ / "back.dat"), first = Slurp(folder_ / "before.dat");
+  EXPECT_TRUE(records.starts_with(first));
+  EXPECT_GT(records.size(), first.size());
 }
 
 // The fields of a CSV line without quotes, as the history writes it.

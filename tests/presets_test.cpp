@@ -625,6 +625,25 @@ std::optional<Number> NumberFrom(const std::string& text, std::size_t from) {
   return n;
 }
 
+// At the window's 1 ms timer, each reaches the end of its course within 5 s of Start, with the
+// fewest steps per tick of the fast ladder (1, 2, 4, … 256) that do it.
+TEST(Presets, StepsPerTickReachTheEventWithinFiveSeconds) {
+  constexpr double kTimerSeconds = 0.001, kWithin = 5;
+  for (const Preset& p : Presets()) {
+    SCOPED_TRACE(p.id);
+    EXPECT_GE(p.stepsPerTick, 1);
+    EXPECT_LE(p.stepsPerTick, 256);
+    EXPECT_EQ(p.stepsPerTick & (p.stepsPerTick - 1), 0) << "a power of two";
+    const auto seconds = [&p](int perTick) {
+      return std::ceil(static_cast<double>(p.steps) / perTick) * kTimerSeconds;
+    };
+    EXPECT_LE(seconds(p.stepsPerTick), kWithin);
+    if (p.stepsPerTick > 1) {
+      EXPECT_GT(seconds(p.stepsPerTick / 2), kWithin);
+    }
+  }
+}
+
 TEST(Presets, EveryNumberADescriptionQuotesIsInTheTableOfQuotes) {
   for (const Preset& p : Presets()) {
     SCOPED_TRACE(p.id);

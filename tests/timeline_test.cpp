@@ -228,6 +228,36 @@ TEST(Timeline, StepsTakenAgainReadWhatTheyReadThen) {
   EXPECT_EQ(stepped.w.Text(kMx), mx);  // the edit is undone with the steps after it
 }
 
+// Faster than the timer: a tick of k steps is k whole steps; the step that stops the timer (here
+// the answer No to the question on Eq) is the tick's last.
+TEST(Timeline, ATickOfManyStepsStopsAtTheStepThatStopsTheTimer) {
+  const Texts charged = {{kQ1, "1"}, {kQ2, "1"}, {kQExp, "-4"}, {kNPic, "1"}};
+  Session fast, plain;
+  for (Session* r : {&fast, &plain}) {
+    r->w.defaultAnswer = kNo;
+    ASSERT_TRUE(r->Start(nullptr, charged));
+  }
+  EXPECT_EQ(TakeTick(fast.timeline, fast.w, 64, ""), 64);
+  plain.Plain(64);
+  ExpectSame(plain, fast);
+  long long taken = 64;
+  int ticks = 1;
+  for (int last = 256; fast.w.timerEnabled; ++ticks) {
+    last = TakeTick(fast.timeline, fast.w, 256, "");
+    taken += last;
+    EXPECT_TRUE(last == 256 || !fast.w.timerEnabled);
+  }
+  EXPECT_EQ(TakeTick(fast.timeline, fast.w, 256, ""), 0);  // a stopped timer takes none
+  long long steps = 64;
+  for (; plain.w.timerEnabled; ++steps) {
+    DoStep(plain.e, plain.w, "", &plain.history);
+  }
+  ASSERT_GT(ticks, 2);  // the question came after a few ticks, not in the first
+  EXPECT_EQ(taken, steps);
+  EXPECT_EQ(fast.timeline.Position(), steps);
+  ExpectSame(plain, fast);
+}
+
 // However long the run, the checkpoints stay within their bound and every state since the Start
 // stays reachable.
 TEST(Timeline, CheckpointsStayWithinTheirBound) {

@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kHelpTop =
     R"(Usage: zunk2-batch [--set NAME=TEXT | --load FILE | --save FILE | --preset ID]...
                    [--steps N] [--record FILE] [--answer yes|no] [--reverse-at K]...
-                   [--print-fields] [--csv FILE] [--png-trajectory FILE] [--png-graph FILE]
-                   [--summary FILE] [--accuracy FILE]
+                   [--back-at K:N]... [--print-fields] [--csv FILE] [--png-trajectory FILE]
+                   [--png-graph FILE] [--summary FILE] [--accuracy FILE]
        zunk2-batch --list-presets | --summary-header | --help | --version
 
 Runs one Zunk2 experiment (the impact of two balls) without a window, exactly as the main

@@ -37,6 +37,16 @@ long long ParseCount(std::string_view option, std::string_view text, long long l
   return n;
 }
 
+// K:N of --back-at, each from 1.
+std::pair<long long, long long> ParseBack(std::string_view text) {
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos) {
+    throw UsageError("--back-at needs K:N, not '" + std::string(text) + "'");
+  }
+  return {ParseCount("--back-at", text.substr(0, colon), 1),
+          ParseCount("--back-at", text.substr(colon + 1), 1)};
+}
+
 // The number N of a control name TextN, written without leading zeros; 0 when it is none.
 int TextFieldNumber(std::string_view name) {
   constexpr std::string_view kPrefix = "Text";
@@ -155,6 +165,17 @@ constexpr Option kOptions[] = {
      "Press Reverse after the K-th tick (K >= 1); may be given more than once.",
      [](std::string_view value, Options& o) {
        ++o.reversesAfterTick[ParseCount("--reverse-at", value, 1)];
+     }},
+    {"--back-at", "K:N",
+     "After the K-th tick (and its --reverse-at), step back N steps as N presses\n"
+     "of Step back would, at most to the state of Start; a Reverse in the steps\n"
+     "undone is undone with them. May be given more than once; the ticks go on.\n"
+     "A run of S ticks then ends as one of S - N ticks without it, and so do\n"
+     "--csv (a row is written once no later --back-at can undo it), --summary\n"
+     "and --accuracy; records written in an undone stretch stay in the file.",
+     [](std::string_view value, Options& o) {
+       const auto [tick, steps] = ParseBack(value);
+       o.backsAfterTick[tick] += steps;
      }},
     {"--print-fields", "", "After the run, print every text field as TextN=<text>, N = 1 ... 65.",
      [](std::string_view, Options& o) { o.printFields = true; }},

@@ -38,6 +38,7 @@ struct Options {
   std::optional<std::string> record;
   int answer = kYes;
   std::map<long long, int> reversesAfterTick;
+  std::map<long long, long long> backsAfterTick;  // tick → steps back, those of every --back-at
   bool printFields = false;
   std::optional<std::string> csv;
   std::optional<std::string> pngTrajectory;

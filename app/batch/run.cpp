@@ -2,9 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <functional>
+#include <iterator>
+#include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +22,7 @@
 #include "run/history.h"
 #include "run/picture_file.h"
 #include "run/summary.h"
+#include "run/timeline.h"
 #include "setup/panel.h"
 #include "setup/parameters.h"
 #include "setup/presets.h"
@@ -125,25 +131,149 @@ void SetPanel(const Options& o, Experiment& e, HeadlessWindow& w) {
   }
 }
 
-long long RunTicks(const Options& o, Experiment& e, HeadlessWindow& w,
+Course::Course(const Options& o) {
+  std::set<long long> ticks;
+  for (const auto& [tick, count] : o.reversesAfterTick) {
+    ticks.insert(tick);
+  }
+  for (const auto& [tick, steps] : o.backsAfterTick) {
+    ticks.insert(tick);
+  }
+  long long back = 0;
+  for (const long long tick : ticks) {
+    if (tick > o.steps) {
+      break;
+    }
+    const long long at = tick - back;
+    if (const auto r = o.reversesAfterTick.find(tick); r != o.reversesAfterTick.end()) {
+      reverses_[at] += r->second;
+    }
+    if (const auto b = o.backsAfterTick.find(tick); b != o.backsAfterTick.end()) {
+      // Back to a Reverse's step, the state after it: only those after that step are undone.
+      const long long to = std::max(0LL, at - b->second);
+      back += at - to;
+      reverses_.erase(reverses_.upper_bound(to), reverses_.end());
+      backs_.push_back({tick, to, back, to});
+    }
+  }
+  for (std::size_t k = backs_.size(); k-- > 1;) {
+    backs_[k - 1].lowestFrom = std::min(backs_[k - 1].to, backs_[k].lowestFrom);
+  }
+  steps_ = o.steps - back;
+}
+
+long long Course::Settled(long long tick) const {
+  const auto next = std::lower_bound(backs_.begin(), backs_.end(), tick,
+                                     [](const Back& b, long long t) { return b.tick < t; });
+  const long long at = tick - (next == backs_.begin() ? 0 : std::prev(next)->backSoFar);
+  return next == backs_.end() ? at : std::min(at, next->lowestFrom);
+}
+
+namespace {
+
+// The graph steps of a run with steps back, told on once no step back can undo them; each
+// waits with its record, without the trail, which no observer reads.
+class SettledGraphSteps final : public GraphStepObserver {
+ public:
+  // `run` is the record that the steps are taken on, `timeline` the one that takes them.
+  SettledGraphSteps(GraphStepObserver& observer, Experiment& run, const Timeline& timeline)
+      : observer_(observer), run_(run), timeline_(timeline) {}
+
+  void GraphStep(const Experiment&) noexcept override {
+    try {
+      waiting_.push_back({timeline_.Position() + 1, WithoutTrail(run_)});
+    } catch (const std::bad_alloc&) {
+      // What does not fit waits no more: told now, it is told even if it is undone.
+      observer_.GraphStep(run_);
+    }
+  }
+  // Tells those of the steps since Start up to `settled`, in their order.
+  void TellThrough(long long settled) noexcept {
+    auto end = waiting_.begin();
+    for (; end != waiting_.end() && end->step <= settled; ++end) {
+      observer_.GraphStep(end->state);
+    }
+    waiting_.erase(waiting_.begin(), end);
+  }
+  // Forgets those after the steps since Start shown now.
+  void Undo() {
+    while (!waiting_.empty() && waiting_.back().step > timeline_.Position()) {
+      waiting_.pop_back();
+    }
+  }
+
+ private:
+  struct Waiting {
+    long long step;
+    Experiment state;
+  };
+  GraphStepObserver& observer_;
+  Experiment& run_;
+  const Timeline& timeline_;
+  std::deque<Waiting> waiting_;
+};
+
+void PressReverses(const Options& o, long long ticks, const std::function<void()>& press) {
+  if (const auto reverses = o.reversesAfterTick.find(ticks);
+      reverses != o.reversesAfterTick.end()) {
+    for (int r = 0; r < reverses->second; ++r) {
+      press();
+    }
+  }
+}
+
+Ticks RunTicksBack(const Options& o, Experiment& e, HeadlessWindow& w,
                    const std::string& recordFile, GraphStepObserver* observer,
                    const std::function<bool(long long ticks)>& stop) {
+  const Course course(o);
+  Timeline timeline(e, w, nullptr);
+  timeline.Begin();
+  std::optional<SettledGraphSteps> settled;
+  if (observer != nullptr) {
+    settled.emplace(*observer, e, timeline);
+  }
   long long ticks = 0;
+  while (ticks < o.steps && w.TimerEnabled()) {
+    timeline.Step(recordFile, settled ? &*settled : nullptr);
+    ++ticks;
+    if (settled) {
+      settled->TellThrough(course.Settled(ticks));
+    }
+    if (stop(ticks) || !w.TimerEnabled()) {
+      break;
+    }
+    PressReverses(o, ticks, [&timeline] { timeline.Reverse(); });
+    if (const auto back = o.backsAfterTick.find(ticks); back != o.backsAfterTick.end()) {
+      timeline.GoTo(timeline.Position() - std::min(back->second, timeline.Position()));
+      if (settled) {
+        settled->Undo();
+      }
+    }
+  }
+  if (settled) {
+    settled->TellThrough(timeline.Position());
+  }
+  return {ticks, timeline.Position()};
+}
+
+}  // namespace
+
+Ticks RunTicks(const Options& o, Experiment& e, HeadlessWindow& w, const std::string& recordFile,
+               GraphStepObserver* observer, const std::function<bool(long long ticks)>& stop) {
   StartExperiment(e, w);
+  if (!o.backsAfterTick.empty()) {
+    return RunTicksBack(o, e, w, recordFile, observer, stop);
+  }
+  long long ticks = 0;
   while (ticks < o.steps && w.TimerEnabled()) {
     DoStep(e, w, recordFile, observer);
     ++ticks;
     if (stop(ticks) || !w.TimerEnabled()) {
       break;
     }
-    if (const auto reverses = o.reversesAfterTick.find(ticks);
-        reverses != o.reversesAfterTick.end()) {
-      for (int r = 0; r < reverses->second; ++r) {
-        ReverseExperiment(e, w);
-      }
-    }
+    PressReverses(o, ticks, [&] { ReverseExperiment(e, w); });
   }
-  return ticks;
+  return {ticks, ticks};
 }
 
 bool AllTicksRan(const Options& o, long long ticks, const HeadlessWindow& w) {
@@ -177,8 +307,10 @@ int RunExperiment(const Options& o) {
   }
   const std::vector<std::string> inputs = o.summary ? SummaryInputs(w) : std::vector<std::string>();
   std::optional<AccuracyTwins> twins;
+  const Course course(o);
   if (o.accuracy) {
-    twins.emplace(RunSetup{TakePanel(w), o.steps, o.reversesAfterTick, o.answer});
+    // The twins run the plain run that this one ends as, never behind a step that is undone.
+    twins.emplace(RunSetup{TakePanel(w), course.Steps(), course.Reverses(), o.answer});
   }
 
   // The first file of ours that could not be written, "<path>: <reason>": it ends the run.
@@ -205,12 +337,12 @@ int RunExperiment(const Options& o) {
   // Without --csv and --summary the steps run as they always did, with no one told.
   GraphStepObserver* observer = history && (o.csv || o.summary) ? &*history : nullptr;
 
-  long long ticks = 0;
+  Ticks ticks;
   if (history) {
     ticks = RunTicks(o, e, w, recordFile, observer, [&](long long done) {
       progress.Show(done);
       if (twins) {
-        twins->Ticked(done);
+        twins->Ticked(course.Settled(done));
       }
       return !history->Failure().empty();
     });
@@ -230,10 +362,10 @@ int RunExperiment(const Options& o) {
 
   if (twins && history) {
     RunOutcome run;
-    if (ticks > 0) {
+    if (ticks.steps > 0) {
       run.row = EndRow(e);
     }
-    run.ticks = ticks;
+    run.ticks = ticks.steps;
     try {
       WriteAccuracy(*o.accuracy, twins->Finish(run));
     } catch (const FileError& error) {
@@ -261,13 +393,13 @@ int RunExperiment(const Options& o) {
       fail(error.what());
     }
   }
-  const int status = AllTicksRan(o, ticks, w) && failure.empty() ? 0 : 1;
+  const int status = AllTicksRan(o, ticks.ticks, w) && failure.empty() ? 0 : 1;
   if (o.summary) {
     RunEnd end;
     if (history) {
       end.lastRow = history->LastRow();
     }
-    end.steps = ticks;
+    end.steps = ticks.steps;
     end.status = status;
     end.message = !failure.empty() ? failure : w.messages.empty() ? "" : w.messages.back();
     try {

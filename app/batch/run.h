@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +23,45 @@ int RunExperiment(const Options& o);
 // parameter file that cannot be loaded or saved.
 void SetPanel(const Options& o, Experiment& e, HeadlessWindow& w);
 
+// Where the options' steps back take the run, worked out from their ticks alone: the plain run
+// that it ends as, and how far back it may still go. A run that stops early stops short of it.
+class Course {
+ public:
+  explicit Course(const Options& o);
+  // The steps since Start at the end of the course, and the Reverses that stay, after the steps
+  // since Start that they follow: the plain run that the run ends as, tick for step.
+  long long Steps() const { return steps_; }
+  const std::map<long long, int>& Reverses() const { return reverses_; }
+  // The steps since Start below which the run never goes again once `tick` ticks have run (the
+  // steps back after that tick not yet taken).
+  long long Settled(long long tick) const;
+
+ private:
+  struct Back {
+    long long tick;
+    long long to;          // the steps since Start after it
+    long long backSoFar;   // steps back of this and every earlier one
+    long long lowestFrom;  // the least `to` of this and every later one
+  };
+  std::vector<Back> backs_;
+  std::map<long long, int> reverses_;
+  long long steps_ = 0;
+};
+
+// Ticks run, and the steps since Start that the run ends at: fewer than the ticks by the steps
+// back.
+struct Ticks {
+  long long ticks = 0;
+  long long steps = 0;
+};
+
 // Start, then one DoStep per tick until o.steps have run or the timer stops, with the options'
-// reverses after their ticks; `stop`, asked after every tick with the ticks run, ends the run
-// early when it says so (an output that failed). The ticks that ran.
-long long RunTicks(const Options& o, Experiment& e, HeadlessWindow& w,
-                   const std::string& recordFile, GraphStepObserver* observer,
-                   const std::function<bool(long long ticks)>& stop);
+// reverses and then their steps back after their ticks; `stop`, asked after every tick with the
+// ticks run, ends the run early when it says so (an output that failed). With steps back the
+// ticks go through a timeline, and `observer` is told of the graph steps of the run as it ends,
+// each once no step back can undo it (their records wait till then).
+Ticks RunTicks(const Options& o, Experiment& e, HeadlessWindow& w, const std::string& recordFile,
+               GraphStepObserver* observer, const std::function<bool(long long ticks)>& stop);
 
 // Whether the run went its whole course: exit status 0 unless an output failed.
 bool AllTicksRan(const Options& o, long long ticks, const HeadlessWindow& w);

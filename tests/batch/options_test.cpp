@@ -40,14 +40,20 @@ std::vector<std::string> Listed(const std::vector<std::string>& lines, Entry ent
 
 TEST(BatchOptionsTest, EveryOptionOfTheTableIsAcceptedWithAValue) {
   // A valid value of each option that takes one; an option added to the table needs its own.
-  const std::map<std::string, std::string> values = {
-      {"--set", "VX1=2"},       {"--load", "a.zunk"},
-      {"--save", "b.zunk"},     {"--preset", Presets().front().id},
-      {"--steps", "5"},         {"--record", "z.dat"},
-      {"--answer", "no"},       {"--reverse-at", "3"},
-      {"--csv", "h.csv"},       {"--png-trajectory", "t.png"},
-      {"--png-graph", "g.png"}, {"--summary", "s.csv"},
-      {"--accuracy", "a.csv"}};
+  const std::map<std::string, std::string> values = {{"--set", "VX1=2"},
+                                                     {"--load", "a.zunk"},
+                                                     {"--save", "b.zunk"},
+                                                     {"--preset", Presets().front().id},
+                                                     {"--steps", "5"},
+                                                     {"--record", "z.dat"},
+                                                     {"--answer", "no"},
+                                                     {"--reverse-at", "3"},
+                                                     {"--back-at", "3:2"},
+                                                     {"--csv", "h.csv"},
+                                                     {"--png-trajectory", "t.png"},
+                                                     {"--png-graph", "g.png"},
+                                                     {"--summary", "s.csv"},
+                                                     {"--accuracy", "a.csv"}};
   std::set<std::string> names;
   for (const Option& option : OptionTable()) {
     SCOPED_TRACE(option.name);
