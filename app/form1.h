@@ -83,7 +83,8 @@ class Form1 : public QWidget, public Window {
   bool OpenParameters(const std::string& path);
   bool SaveParameters(const std::string& path);
   // A ready experiment from the menu (form1_commands.cpp): the run stops, as Stop would, the panel
-  // is filled and both pictures are cleared, as "Очистить" clears them.
+  // is filled, both pictures are cleared, as "Очистить" clears them, and the pace is the
+  // experiment's steps per tick at 1 ms.
   void ChoosePreset(const Preset& preset);
   // The menu's exports without the file dialogs: the time history since the last Start or
   // Reverse as CSV, the trajectory (1) or the graph (2) as PNG as drawn now; a message box tells

@@ -28,12 +28,7 @@ void Form1::Run(Procedure procedure) {
 }
 
 void Form1::Timer1Tick() {
-  Run([this] {
-    // A step that ends the run, or fails, stops the timer and the tick with it.
-    for (int k = 0; k < stepsPerTick_ && TimerEnabled(); ++k) {
-      timeline_.Step(recordFile_);
-    }
-  });
+  Run([this] { TakeTick(timeline_, *this, stepsPerTick_, recordFile_); });
   ScheduleRefresh();
 }
 
@@ -151,6 +146,10 @@ void Form1::GoToTime(int steps) {
 void Form1::ChoosePreset(const Preset& preset) {
   StopExperiment();
   ApplyPreset(preset, *this);
+  // Its pace, which needs the 1 ms timer.
+  e_.interval = 1;
+  stepsPerTick_ = preset.stepsPerTick;
+  ShowPace();
   // The pictures of another experiment would mislead; Start keeps them, for a comparison. A step
   // back would bring them back, so the steps before are forgotten.
   ClearPictures();

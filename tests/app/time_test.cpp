@@ -6,6 +6,7 @@
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -215,6 +216,26 @@ class TimeTest : public QObject {
     expectPace(501, 1, "1 шаг");
     Press(Qt::CTRL | Qt::Key_Equal);
     expectPace(1, 1, "1 шаг");
+  }
+
+  // A ready experiment brings its pace, at 1 ms; the ladder goes on from there.
+  void AReadyExperimentBringsItsPace() {
+    Form1 form;
+    ShowWithFieldFocused(form);
+    Press(Qt::CTRL | Qt::Key_Minus);
+    const auto fast =
+        std::ranges::find_if(Presets(), [](const Preset& p) { return p.stepsPerTick >= 8; });
+    QVERIFY(fast != Presets().end());
+    ChooseByMouse(form, "PresetsMenu", fast->id);
+    QTRY_COMPARE(form.StepsPerTick(), fast->stepsPerTick);
+    QCOMPARE(static_cast<int>(form.Record().interval), 1);
+    QVERIFY(
+        Button(form, "Command9")
+            ->toolTip()
+            .contains(QString::fromUtf8("такт таймера 1 мс, %1 шагов").arg(fast->stepsPerTick)));
+    form.findChild<QLineEdit*>("Text1")->setFocus();
+    Press(Qt::CTRL | Qt::Key_Minus);
+    QCOMPARE(form.StepsPerTick(), fast->stepsPerTick / 2);
   }
 
   // Eight steps a tick are eight whole steps, with their outputs: the run ends as one of as many
