@@ -48,6 +48,7 @@ class Stage : public QWidget {
 Form1::Form1(QWidget* parent)
     : QWidget(parent),
       recordFile_(DefaultRecordFile()),
+      timeline_(e_, *this, &history_),
       refresh_(new QTimer(this)),
       timer1_(new QTimer(this)),
       dialogs_(this) {
@@ -73,6 +74,7 @@ Form1::Form1(QWidget* parent)
   setWindowState(Qt::WindowMaximized);
   ConnectCommands();
   LoadForm(e_, *this);
+  ShowPace();
 }
 
 Form1::~Form1() {
@@ -95,6 +97,8 @@ void Form1::CreateControls() {
       this);
   stage_->setObjectName("Stage");
   layout->addWidget(stage_);
+  // Outside the form, so the form is as it was designed.
+  layout->addWidget(CreateTimeRow());
   panel_ = new QWidget(stage_);
   panel_->setObjectName("Panel");
   // Made after the controls' room, so that it outlives every control that uses it.

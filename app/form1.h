@@ -1,5 +1,6 @@
 // The main window: the parameter panel, the commands, the readouts and the two pictures, with
-// the timer whose every tick runs one solution step.
+// the timer whose every tick runs a solution step (at the 1 ms floor, as many as the pace asks),
+// and below the form the slider over the run's states since the last Start.
 #pragma once
 
 #include <QElapsedTimer>
@@ -17,15 +18,18 @@
 #include "core/experiment.h"
 #include "core/window.h"
 #include "run/history.h"
+#include "run/timeline.h"
 #include "setup/presets.h"
 #include "view/impact_table.h"
 #include "view/overlays.h"
 #include "view/picture_boxes.h"
 
 class QCheckBox;
+class QLabel;
 class QMenuBar;
 class QLineEdit;
 class QRadioButton;
+class QSlider;
 
 namespace zunk {
 
@@ -73,13 +77,17 @@ class Form1 : public QWidget, public Window {
   void SpeedUp();             // Command9
   void OneStep();             // Command10
   void ReverseExperiment();   // Command11
+  // The menu's "Шаг назад": the timer stops, and the experiment goes back to its state one step
+  // earlier, as far as the last Start.
+  void StepBack();
 
   // The menu's parameter files without the file dialogs (form1_files.cpp): a message box tells
   // what failed.
   bool OpenParameters(const std::string& path);
   bool SaveParameters(const std::string& path);
   // A ready experiment from the menu (form1_commands.cpp): the run stops, as Stop would, the panel
-  // is filled and both pictures are cleared, as "Очистить" clears them.
+  // is filled, both pictures are cleared, as "Очистить" clears them, and the pace is the
+  // experiment's steps per tick at 1 ms.
   void ChoosePreset(const Preset& preset);
   // The menu's exports without the file dialogs: the time history since the last Start or
   // Reverse as CSV, the trajectory (1) or the graph (2) as PNG as drawn now; a message box tells
@@ -88,6 +96,9 @@ class Form1 : public QWidget, public Window {
   bool SavePicture(int picture, const std::string& path);
 
   const Experiment& Record() const { return e_; }
+  // The solution steps that a tick of the timer takes, more than one only at the 1 ms floor.
+  int StepsPerTick() const { return stepsPerTick_; }
+  static constexpr int kMostStepsPerTick = 256;
 
   // The zoom of the form (form1_zoom.cpp): fixed (1 is the form's own size in pixels, as at its
   // creation, and a window too small cuts it off), or by default as large as the window shows it
@@ -127,13 +138,23 @@ class Form1 : public QWidget, public Window {
   QRect ZoomedRect(const TwipsBox& box, double zoom) const;
   // The size of the panel at a zoom: every control and both pictures.
   QSize PanelSize(double zoom) const;
-  // Zooms the form to the room below the menu bar and centres it there.
+  // Zooms the form to the room between the menu bar and the time slider and centres it there.
   void Fit();
   void ApplyZoom(double zoom);
   // The font of the menus and tooltips at a zoom: the form's, never below Qt's own.
   QFont MenuFont(double zoom) const;
   // The menu bar's height with the font of a zoom, which it takes.
   int BarHeight(double zoom);
+
+  // form1_time.cpp: the time control.
+  // The slider "Время" with its label, below the room of the form.
+  QWidget* CreateTimeRow();
+  // The slider's row's height with the font of a zoom, which it takes.
+  int TimeRowHeight(double zoom);
+  // The slider follows the timeline: its range every state since the last Start, at the one shown.
+  void ShowTime();
+  // The commands Slower and Faster say the pace in their tooltips.
+  void ShowPace();
 
   // form1_menus.cpp: the menus, the commands' buttons and keys.
   QMenuBar* CreateMenuBar();
@@ -154,8 +175,10 @@ class Form1 : public QWidget, public Window {
   void ExportHistoryDialog();
   void SavePictureDialog(int picture);
 
-  // form1_commands.cpp: the timer's tick and the guard of the procedures.
+  // form1_commands.cpp: the timer's tick, the slider's state and the guard of the procedures.
   void Timer1Tick();
+  // The state after `steps` steps since the last Start, stopped there.
+  void GoToTime(int steps);
   // Runs one event procedure on the record, unless another is still in progress: a tick that
   // falls due while a step shows its message box must not start a second step.
   template <typename Procedure>
@@ -163,7 +186,7 @@ class Form1 : public QWidget, public Window {
 
   // form1_window.cpp: the fields' texts on the screen.
   void ScheduleRefresh();
-  // Brings the screen up to date: the fields' texts and what changed on the pictures.
+  // Brings the screen up to date: the fields' texts, what changed on the pictures, the time slider.
   void Refresh();
 
   // The screen follows the drawings at the display's pace, and a step never waits for it.
@@ -174,6 +197,9 @@ class Form1 : public QWidget, public Window {
   Experiment e_;
   const std::string recordFile_;
   History history_;
+  // Every step, Reverse and step back of the window goes through it.
+  Timeline timeline_;
+  int stepsPerTick_ = 1;
   bool inProcedure_ = false;
 
   // What the procedures read and write as the fields' texts, current at every step; the fields
@@ -190,7 +216,10 @@ class Form1 : public QWidget, public Window {
   QRadioButton* option1_ = nullptr;
   QRadioButton* option2_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
-  QWidget* stage_ = nullptr;  // the room below the menu bar
+  QWidget* timeRow_ = nullptr;
+  QLabel* timeLabel_ = nullptr;
+  QSlider* timeSlider_ = nullptr;
+  QWidget* stage_ = nullptr;  // the room between the menu bar and the time slider
   QWidget* panel_ = nullptr;
   std::vector<Placed> placed_;
   ZoomStyle* style_ = nullptr;

@@ -1,10 +1,10 @@
-// The commands of the main window: the buttons' procedures, the timer's step, the ready
-// experiments, the About window and the window of the table before and after.
+// The commands of the main window: the buttons' procedures and the step back, the timer's steps,
+// the ready experiments, the About window and the window of the table before and after. Every
+// step goes through the timeline, so that a step back can return to the state before it.
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/impact_table_window.h"
 #include "app/picture_box.h"
-#include "run/dostep.h"
 #include "run/show_balls.h"
 #include "setup/panel.h"
 #include "setup/reverse.h"
@@ -29,7 +29,8 @@ void Form1::Run(Procedure procedure) {
 }
 
 void Form1::Timer1Tick() {
-  Run([this] { DoStep(e_, *this, recordFile_, &history_); });
+  Run([this] { TakeTick(timeline_, *this, stepsPerTick_, recordFile_); });
+  ScheduleRefresh();
 }
 
 void Form1::StartExperiment() {
@@ -37,10 +38,12 @@ void Form1::StartExperiment() {
     // A Start refused goes no further and the run goes on, its history with it.
     if (zunk::StartExperiment(e_, *this)) {
       history_.Restart();
+      timeline_.Begin();
       started_ = MomentOf(e_);
       graphDrawn_ = true;
     }
   });
+  ScheduleRefresh();
 }
 
 void Form1::StopExperiment() {
@@ -106,38 +109,76 @@ void Form1::ShowImpactTable() {
 }
 
 void Form1::ShowBalls() {
-  Run([this] { zunk::ShowBalls(e_, *this); });
+  Run([this] {
+    zunk::ShowBalls(e_, *this);
+    // The panel read anew sized the trail for another run: the states before are not this one's.
+    timeline_.Begin();
+  });
+  ScheduleRefresh();
 }
 
 void Form1::SlowDown() {
-  if (e_.interval < 9000) {
+  // Past one step a tick the pace goes down the steps first, then the timer's ladder.
+  if (stepsPerTick_ > 1) {
+    stepsPerTick_ /= 2;
+  } else if (e_.interval < 9000) {
     e_.interval = e_.interval + 500;
   }
+  ShowPace();
 }
 
 void Form1::SpeedUp() {
+  // The timer goes no faster than 1 ms; there a tick takes more steps.
   if (e_.interval > 500) {
     e_.interval = e_.interval - 500;
+  } else if (e_.interval == 1 && stepsPerTick_ < kMostStepsPerTick) {
+    stepsPerTick_ *= 2;
   }
+  ShowPace();
 }
 
 void Form1::OneStep() {
-  Run([this] { DoStep(e_, *this, recordFile_, &history_); });
+  Run([this] { timeline_.Step(recordFile_); });
+  ScheduleRefresh();
 }
 
 void Form1::ReverseExperiment() {
+  // The time counts from 0 again; the timeline restarts the history.
+  Run([this] { timeline_.Reverse(); });
+  ScheduleRefresh();
+}
+
+void Form1::StepBack() {
   Run([this] {
-    // The time counts from 0 again.
-    history_.Restart();
-    zunk::ReverseExperiment(e_, *this);
+    EnableTimer(false);
+    timeline_.StepBack();
   });
+  ScheduleRefresh();
+}
+
+void Form1::GoToTime(int steps) {
+  if (steps == timeline_.Position()) {
+    return;
+  }
+  Run([this, steps] {
+    EnableTimer(false);
+    timeline_.GoTo(steps);
+  });
+  ScheduleRefresh();
 }
 
 void Form1::ChoosePreset(const Preset& preset) {
   StopExperiment();
   ApplyPreset(preset, *this);
-  // The pictures of another experiment would mislead; Start keeps them, for a comparison.
+  // Its pace, which needs the 1 ms timer.
+  e_.interval = 1;
+  stepsPerTick_ = preset.stepsPerTick;
+  ShowPace();
+  // The pictures of another experiment would mislead; Start keeps them, for a comparison. A step
+  // back would bring them back, so the steps before are forgotten.
   ClearPictures();
+  Run([this] { timeline_.Begin(); });
+  ScheduleRefresh();
 }
 
 }  // namespace zunk

@@ -5,28 +5,67 @@
 //   more bar->addMenu there, before "Справка"); a key given as its shortcut works wherever the
 //   focus is, a field included, for ConnectCommands hands every shortcut past the fields; the
 //   About window lists the menu's keys that AboutNotes names;
-// - a command with its key: its button in the control table (app/catalogue.cpp), its tooltip and
-//   key in the hint table (app/hints.cpp), its procedure in app/form1_commands.cpp and its row in
-//   ConnectCommands' table below;
+// - a command with its key: its tooltip and key in the hint table (app/hints.cpp), its procedure
+//   in app/form1_commands.cpp and its row in the command table below, which puts it in the menu
+//   "Опыт" with that key (and in the About window's list of keys); a command with a button also
+//   has the button in the control table (app/catalogue.cpp);
 // - a small window of its own: its class in a file of its own, as the About window (app/form2.*),
 //   opened by a command in app/form1_commands.cpp and held by a QPointer as `about_` is, so that
 //   "Выход" (ExitProgram) closes it too.
-#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <ranges>
 #include <utility>
 
+#include "app/catalogue.h"
 #include "app/form1.h"
 #include "app/hints.h"
 #include "app/picture_box.h"
 #include "view/graph.h"
 
 namespace zunk {
+
+namespace {
+
+// The commands: the button or the menu item named as its hint, the menu item named as its
+// procedure. A command with a key is an item of "Опыт", in the order of the hint table.
+struct Command {
+  const char* name;
+  const char* item;
+  void (Form1::*procedure)();
+  const char* caption = nullptr;  // of the item; without, the button's
+};
+const Command kCommands[] = {
+    {"Command1", "StartExperiment", &Form1::StartExperiment},
+    {"Command2", "StopExperiment", &Form1::StopExperiment},
+    {"Command3", "ContinueExperiment", &Form1::ContinueExperiment},
+    {"Command4", "ExitProgram", &Form1::ExitProgram},
+    {"Command5", "ClearPictures", &Form1::ClearPictures},
+    {"Command6", "ShowAbout", &Form1::ShowAbout},
+    {"Command7", "ShowBalls", &Form1::ShowBalls},
+    {"Command8", "SlowDown", &Form1::SlowDown},
+    {"Command9", "SpeedUp", &Form1::SpeedUp},
+    {"Command10", "OneStep", &Form1::OneStep},
+    {"Command11", "ReverseExperiment", &Form1::ReverseExperiment},
+    {"StepBack", "StepBack", &Form1::StepBack, "Шаг назад"},
+};
+
+QString CaptionOf(const Command& c) {
+  if (c.caption != nullptr) {
+    return QString::fromUtf8(c.caption);
+  }
+  const auto control = std::ranges::find_if(
+      Form1Controls(), [&c](const Control& k) { return std::strcmp(k.name, c.name) == 0; });
+  return QString::fromUtf8(control->caption).simplified();
+}
+
+}  // namespace
 
 QMenuBar* Form1::CreateMenuBar() {
   auto* bar = new QMenuBar(this);
@@ -53,6 +92,23 @@ QMenuBar* Form1::CreateMenuBar() {
   file->addSeparator();
   connect(add(file, "Exit", "Выход", QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered, this,
           &Form1::ExitProgram);
+
+  // Every run command with its key. A key runs the procedure itself, once per press: as the
+  // button's shortcut it would animate a click and swallow the presses that come while the
+  // animation lasts.
+  QMenu* run = bar->addMenu("Опыт");
+  run->setObjectName("RunMenu");
+  run->setToolTipsVisible(true);
+  for (const Hint& h : Hints()) {
+    const auto c = std::ranges::find_if(
+        kCommands, [&h](const Command& k) { return std::strcmp(k.name, h.name) == 0; });
+    if (c != std::end(kCommands) && h.keys.key() != Qt::Key_unknown) {
+      QAction* action = add(run, c->item, "", QKeySequence(h.keys));
+      action->setText(CaptionOf(*c));
+      action->setToolTip(HintTip(h));
+      connect(action, &QAction::triggered, this, c->procedure);
+    }
+  }
 
   QMenu* presets = bar->addMenu("Примеры");
   presets->setObjectName("PresetsMenu");
@@ -115,30 +171,9 @@ void Form1::AddContextMenus() {
 }
 
 void Form1::ConnectCommands() {
-  const std::pair<const char*, void (Form1::*)()> commands[] = {
-      {"Command1", &Form1::StartExperiment},
-      {"Command2", &Form1::StopExperiment},
-      {"Command3", &Form1::ContinueExperiment},
-      {"Command4", &Form1::ExitProgram},
-      {"Command5", &Form1::ClearPictures},
-      {"Command6", &Form1::ShowAbout},
-      {"Command7", &Form1::ShowBalls},
-      {"Command8", &Form1::SlowDown},
-      {"Command9", &Form1::SpeedUp},
-      {"Command10", &Form1::OneStep},
-      {"Command11", &Form1::ReverseExperiment},
-  };
-  for (const auto& [name, handler] : commands) {
-    auto* button = panel_->findChild<QPushButton*>(name, Qt::FindDirectChildrenOnly);
-    connect(button, &QPushButton::clicked, this, handler);
-    // A key runs the handler itself, once per press: as the button's shortcut it would animate
-    // a click and swallow the presses that come while the animation lasts.
-    const Hint* hint = HintOf(name);
-    if (hint != nullptr && hint->keys.key() != Qt::Key_unknown) {
-      auto* key = new QAction(this);
-      key->setShortcut(QKeySequence(hint->keys));
-      addAction(key);
-      connect(key, &QAction::triggered, this, handler);
+  for (const Command& c : kCommands) {
+    if (auto* button = panel_->findChild<QPushButton*>(c.name, Qt::FindDirectChildrenOnly)) {
+      connect(button, &QPushButton::clicked, this, c.procedure);
     }
   }
   // The window's keys win over a field's: a line edit claims Ctrl+E as its end of line.
@@ -167,14 +202,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 QString Form1::AboutNotes() const {
   QString notes = QString::fromUtf8("Записи (флажок «Запись») идут в файл ") +
                   QString::fromStdString(recordFile_) + "\n" + QString::fromUtf8("Клавиши:");
-  for (const Hint& h : Hints()) {
-    if (h.keys.key() != Qt::Key_unknown) {
-      auto* button = panel_->findChild<QAbstractButton*>(h.name);
-      notes += " " + QKeySequence(h.keys).toString(QKeySequence::NativeText) + " - " +
-               button->text().simplified() + ",";
-    }
+  // The run commands as their menu lists them, then the other menus' keys.
+  for (const QAction* item : findChild<QMenu*>("RunMenu")->actions()) {
+    notes += " " + item->shortcut().toString(QKeySequence::NativeText) + " - " + item->text() + ",";
   }
-  // The menu's keys, as its items have them.
   const auto keys = [this](const char* item) {
     return findChild<QAction*>(item)->shortcut().toString(QKeySequence::NativeText);
   };

@@ -58,6 +58,7 @@ void Form1::Refresh() {
   }
   picture1_->Refresh();
   picture2_->Refresh();
+  ShowTime();
   if (unshown_.any() && (!textsShown_.isValid() || textsShown_.elapsed() >= kTextRefreshMs)) {
     textsShown_.start();
     for (int n = 1; n <= kTextCount; ++n) {

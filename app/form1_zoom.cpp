@@ -62,14 +62,15 @@ void Form1::Fit() {
   if (fixedZoom_) {
     zoom = *fixedZoom_;
   } else {
-    // The menu bar's text grows with the zoom, and the room below it shrinks: the zoom is the
-    // largest whose form fits below the bar of that zoom. Starting from the room below the least
-    // bar, a little less each time, until the last pixel of the form is inside too.
-    std::map<int, int> bars;  // the bar's height by its font's pixel size
+    // The text of the menu bar and of the time slider's row grows with the zoom, and the room
+    // between them shrinks: the zoom is the largest whose form fits between the bar and the row
+    // of that zoom. Starting from the room between the least ones, a little less each time,
+    // until the last pixel of the form is inside too.
+    std::map<int, int> bars;  // the bar's and the row's heights by their font's pixel size
     const auto roomAt = [&](double z) {
       const auto [bar, fresh] = bars.try_emplace(MenuFont(z).pixelSize());
       if (fresh) {
-        bar->second = BarHeight(z);
+        bar->second = BarHeight(z) + TimeRowHeight(z);
       }
       return QSize(width(), height() - bar->second);
     };
@@ -113,6 +114,7 @@ void Form1::ApplyZoom(double zoom) {
   // were made with, and every menu and tooltip made from now on, the context menus too.
   const QFont menus = MenuFont(zoom);
   menuBar_->setFont(menus);
+  timeRow_->setFont(menus);
   for (QMenu* menu : menuBar_->findChildren<QMenu*>()) {
     menu->setFont(menus);
   }

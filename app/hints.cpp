@@ -14,11 +14,15 @@ const Hint kHints[] = {
     {"Command2", "Остановить движение", Qt::Key_F6},
     {"Command3", "Продолжить движение после остановки", Qt::Key_F7},
     {"Command10", "Сделать один шаг решения", Qt::Key_F10},
+    {"StepBack", "Вернуть опыт в состояние на шаг раньше, до последнего старта", Qt::Key_F11},
     {"Command11", "Обратить скорости и вращения шаров: время идёт вспять", Qt::Key_F9},
     {"Command5", "Очистить оба рисунка", Qt::Key_F8},
     {"Command7", "Показать, где стоят шары при старте или в месте удара", Qt::Key_F4},
-    {"Command8", "Замедлить: шаги на 500 мс реже", Qt::CTRL | Qt::Key_Minus},
-    {"Command9", "Ускорить: шаги на 500 мс чаще", Qt::CTRL | Qt::Key_Equal},
+    {"Command8",
+     "Замедлить: вдвое меньше шагов за такт таймера, с одного шага - такты на 500 мс реже",
+     Qt::CTRL | Qt::Key_Minus},
+    {"Command9", "Ускорить: такты таймера на 500 мс чаще, с 1 мс - вдвое больше шагов за такт",
+     Qt::CTRL | Qt::Key_Equal},
     {"Command6", "Справка о программе"},
     {"Command4", "Закончить работу"},
     {"Check1", "Массы с поправкой Лоренца: m = m0 / √(1 − V²/c²)"},
@@ -47,6 +51,14 @@ std::span<const Hint> Hints() {
   return kHints;
 }
 
+QString HintTip(const Hint& hint) {
+  QString tip = QString::fromUtf8(hint.tip);
+  if (hint.keys.key() != Qt::Key_unknown) {
+    tip += " (" + QKeySequence(hint.keys).toString(QKeySequence::NativeText) + ")";
+  }
+  return tip;
+}
+
 const Hint* HintOf(const char* name) {
   const auto hint = std::ranges::find_if(
       kHints, [name](const Hint& h) { return std::strcmp(h.name, name) == 0; });
@@ -56,10 +68,10 @@ const Hint* HintOf(const char* name) {
 void AddHints(QWidget& panel) {
   for (const Hint& h : kHints) {
     QWidget* widget = panel.findChild<QWidget*>(h.name);
-    QString tip = QString::fromUtf8(h.tip);
-    if (h.keys.key() != Qt::Key_unknown) {
-      tip += " (" + QKeySequence(h.keys).toString(QKeySequence::NativeText) + ")";
+    if (widget == nullptr) {
+      continue;  // a command of the menu only
     }
+    const QString tip = HintTip(h);
     if (widget->toolTip().isEmpty()) {
       widget->setToolTip(tip);
     } else {

@@ -23,6 +23,7 @@
 #include "app/batch/run.h"
 #include "core/experiment.h"
 #include "core/numtext.h"
+#include "run/accuracy.h"
 #include "run/history.h"
 #include "run/summary.h"
 #include "setup/parameters.h"
@@ -40,6 +41,7 @@ namespace {
 struct Wanted {
   bool history = false;
   bool pictures = false;
+  bool accuracy = false;
 };
 
 // The history's rows one after another, every column of each; a row that does not fit in memory
@@ -83,6 +85,7 @@ struct Outcome {
   std::vector<double> history;      // rows of HistoryColumns().size() values
   std::string summary;              // the --summary row
   std::optional<Picture> trajectory, graph;
+  std::optional<AccuracyEstimate> accuracy;  // what --accuracy writes, if asked and the run started
 };
 
 // The row of a run refused before Start, as zunk2-batch writes it for a usage error: no input set.
@@ -119,12 +122,23 @@ Outcome Run(const batch::Options& o, Wanted wanted) {
   }
   const std::vector<std::string> inputs = SummaryInputs(w);
   const std::string recordFile = o.record ? *o.record : DefaultRecordFile();
+  std::optional<AccuracyTwins> twins;
+  if (wanted.accuracy) {
+    twins.emplace(batch::AccuracySetup(o, w));
+  }
 
   HistoryRows rows;
   HistoryStream last(nullptr);
   GraphStepObserver* observer = wanted.history ? static_cast<GraphStepObserver*>(&rows) : &last;
-  const batch::Ticks ticks =
-      batch::RunTicks(o, e, w, recordFile, observer, [&rows](long long) { return rows.full; });
+  const batch::Ticks ticks = batch::RunTicks(o, e, w, recordFile, observer, [&](long long done) {
+    if (twins) {
+      twins->Ticked(done);
+    }
+    return rows.full;
+  });
+  if (twins) {
+    out.accuracy = batch::FinishAccuracy(*twins, e, ticks.steps);
+  }
 
   RunEnd end;
   end.lastRow = wanted.history ? std::span<const double>(rows.values)
@@ -261,6 +275,34 @@ py::object HistoryDict(std::vector<double>&& values) {
   return d;
 }
 
+// The rows of --accuracy keyed by their quantities, each a dict of the value, the error and the
+// order as the floats the file prints rounded (None where it prints nothing) and the note; None
+// where zunk2-batch would write no file (not asked, or refused before Start).
+py::object AccuracyDict(const std::optional<AccuracyEstimate>& estimate) {
+  if (!estimate) {
+    return py::none();
+  }
+  const auto number = [](const std::optional<double>& x) -> py::object {
+    return x ? py::object(py::float_(*x)) : py::object(py::none());
+  };
+  py::dict d;
+  for (const AccuracyRow& row : estimate->rows) {
+    d[row.quantity.c_str()] =
+        py::dict(py::arg("value") = row.value, py::arg("error") = number(row.error),
+                 py::arg("order") = number(row.order), py::arg("note") = row.note);
+  }
+  return d;
+}
+
+// The summary dict, with the estimate under "accuracy" when one was asked for.
+py::dict SummaryWithAccuracy(const Outcome& out, Wanted wanted) {
+  py::dict d = SummaryDict(out.summary);
+  if (wanted.accuracy) {
+    d["accuracy"] = AccuracyDict(out.accuracy);
+  }
+  return d;
+}
+
 struct Result {
   int status;
   py::list messages;
@@ -268,11 +310,25 @@ struct Result {
   py::object history;
   py::dict summary;
   py::object trajectory, graph;
+  py::object accuracy;
+  py::list accuracyStops;
 };
 
 Result ResultOf(Outcome&& out, Wanted wanted) {
-  Result r{out.status, py::list(), py::dict(), py::none(), SummaryDict(out.summary),
-           py::none(), py::none()};
+  Result r{out.status,
+           py::list(),
+           py::dict(),
+           py::none(),
+           SummaryDict(out.summary),
+           py::none(),
+           py::none(),
+           AccuracyDict(out.accuracy),
+           py::list()};
+  if (out.accuracy) {
+    for (const std::string& stop : out.accuracy->stops) {
+      r.accuracyStops.append(stop);
+    }
+  }
   for (const std::string& m : out.messages) {
     r.messages.append(m);
   }
@@ -299,7 +355,9 @@ Outcome RunOne(const py::object& preset, const py::object& params, const py::obj
 }
 
 py::list Sweep(const py::list& runs, const py::object& workers, const py::object& preset,
-               const py::object& steps, const std::string& answer, const py::object& reverseAt) {
+               const py::object& steps, const std::string& answer, const py::object& reverseAt,
+               bool accuracy) {
+  const Wanted wanted{.accuracy = accuracy};
   std::vector<std::variant<batch::Options, std::string>> options;
   for (const py::handle params : runs) {
     options.push_back(
@@ -310,25 +368,26 @@ py::list Sweep(const py::list& runs, const py::object& workers, const py::object
   if (threads == 0) {
     throw py::value_error("workers must be at least 1");
   }
-  std::vector<std::string> rows(options.size());
+  std::vector<Outcome> rows(options.size());
   {
     py::gil_scoped_release free;
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
       for (std::size_t k = next++; k < options.size(); k = next++) {
         if (const auto* error = std::get_if<std::string>(&options[k])) {
-          rows[k] = Refused(*error).summary;
+          rows[k] = Refused(*error);
           continue;
         }
         try {
-          rows[k] = Run(std::get<batch::Options>(options[k]), {}).summary;
+          rows[k] = Run(std::get<batch::Options>(options[k]), wanted);
         } catch (const std::exception& error) {
           // Not the batch's own failure (memory, most likely): this run's row says so, and the
           // others go on.
           RunEnd end;
           end.status = 1;
           end.message = error.what();
-          rows[k] = SummaryRow(std::vector<std::string>(ParameterNames().size()), end);
+          rows[k] = Outcome{};
+          rows[k].summary = SummaryRow(std::vector<std::string>(ParameterNames().size()), end);
         }
       }
     };
@@ -338,8 +397,8 @@ py::list Sweep(const py::list& runs, const py::object& workers, const py::object
     }
   }
   py::list out;
-  for (const std::string& row : rows) {
-    out.append(SummaryDict(row));
+  for (const Outcome& row : rows) {
+    out.append(SummaryWithAccuracy(row, wanted));
   }
   return out;
 }
@@ -364,6 +423,10 @@ PYBIND11_MODULE(_zunk2, m) {
       .def_readonly("trajectory", &Result::trajectory,
                     "the trajectory's pixels, (height, width, 3)")
       .def_readonly("graph", &Result::graph, "the time graph's pixels, (height, width, 3)")
+      .def_readonly("accuracy", &Result::accuracy,
+                    "--accuracy's rows: quantity to value, error, order, note (None if not asked)")
+      .def_readonly("accuracy_stops", &Result::accuracyStops,
+                    "what stopped the accuracy's twins early, if anything did")
       .def("__repr__", [](const Result& r) {
         return "<zunk2.Result status=" + std::to_string(r.status) + ">";
       });
@@ -371,24 +434,27 @@ PYBIND11_MODULE(_zunk2, m) {
   m.def(
       "run",
       [](const py::object& preset, const py::object& params, const py::object& steps,
-         const std::string& answer, const py::object& reverseAt, bool history, bool pictures) {
-        const Wanted wanted{history, pictures};
+         const std::string& answer, const py::object& reverseAt, bool history, bool pictures,
+         bool accuracy) {
+        const Wanted wanted{history, pictures, accuracy};
         return ResultOf(RunOne(preset, params, steps, answer, reverseAt, wanted), wanted);
       },
       py::arg("preset") = py::none(), py::arg("params") = py::none(), py::arg("steps") = py::none(),
       py::arg("answer") = "yes", py::arg("reverse_at") = py::tuple(), py::arg("history") = true,
-      py::arg("pictures") = false);
+      py::arg("pictures") = false, py::arg("accuracy") = false);
   m.def(
       "summary",
       [](const py::object& preset, const py::object& params, const py::object& steps,
-         const std::string& answer, const py::object& reverseAt) {
-        return SummaryDict(RunOne(preset, params, steps, answer, reverseAt, {}).summary);
+         const std::string& answer, const py::object& reverseAt, bool accuracy) {
+        const Wanted wanted{.accuracy = accuracy};
+        return SummaryWithAccuracy(RunOne(preset, params, steps, answer, reverseAt, wanted),
+                                   wanted);
       },
       py::arg("preset") = py::none(), py::arg("params") = py::none(), py::arg("steps") = py::none(),
-      py::arg("answer") = "yes", py::arg("reverse_at") = py::tuple());
+      py::arg("answer") = "yes", py::arg("reverse_at") = py::tuple(), py::arg("accuracy") = false);
   m.def("sweep", &Sweep, py::arg("runs"), py::arg("workers") = py::none(),
         py::arg("preset") = py::none(), py::arg("steps") = py::none(), py::arg("answer") = "yes",
-        py::arg("reverse_at") = py::tuple());
+        py::arg("reverse_at") = py::tuple(), py::arg("accuracy") = false);
   m.def("presets", [] {
     py::list out;
     for (const Preset& p : Presets()) {

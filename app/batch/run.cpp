@@ -282,6 +282,21 @@ Ticks RunTicks(const Options& o, Experiment& e, HeadlessWindow& w, const std::st
   return {ticks, ticks};
 }
 
+RunSetup AccuracySetup(const Options& o, const HeadlessWindow& w) {
+  // The twins run the plain run that this one ends as, never behind a step that is undone.
+  const Course course(o);
+  return RunSetup{TakePanel(w), course.Steps(), course.Reverses(), o.answer};
+}
+
+AccuracyEstimate FinishAccuracy(AccuracyTwins& twins, Experiment& e, long long steps) {
+  RunOutcome run;
+  if (steps > 0) {
+    run.row = EndRow(e);
+  }
+  run.ticks = steps;
+  return twins.Finish(run);
+}
+
 bool AllTicksRan(const Options& o, long long ticks, const HeadlessWindow& w) {
   return ticks == o.steps && w.TimerEnabled();
 }
@@ -315,8 +330,7 @@ int RunExperiment(const Options& o) {
   std::optional<AccuracyTwins> twins;
   const Course course(o);
   if (o.accuracy) {
-    // The twins run the plain run that this one ends as, never behind a step that is undone.
-    twins.emplace(RunSetup{TakePanel(w), course.Steps(), course.Reverses(), o.answer});
+    twins.emplace(AccuracySetup(o, w));
   }
 
   // The first file of ours that could not be written, "<path>: <reason>": it ends the run.
@@ -375,13 +389,8 @@ int RunExperiment(const Options& o) {
   progress.Clear();
 
   if (twins && history) {
-    RunOutcome run;
-    if (ticks.steps > 0) {
-      run.row = EndRow(e);
-    }
-    run.ticks = ticks.steps;
     try {
-      WriteAccuracy(*o.accuracy, twins->Finish(run));
+      WriteAccuracy(*o.accuracy, FinishAccuracy(*twins, e, ticks.steps));
     } catch (const FileError& error) {
       fail(error.what());
     }

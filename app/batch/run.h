@@ -9,6 +9,7 @@
 
 #include "app/batch/options.h"
 #include "core/experiment.h"
+#include "run/accuracy.h"
 #include "run/dostep.h"
 #include "view/headless_window.h"
 
@@ -64,6 +65,13 @@ struct Ticks {
 Ticks RunTicks(const Options& o, Experiment& e, HeadlessWindow& w, const std::string& recordFile,
                GraphStepObserver* observer, const std::function<bool(long long ticks)>& stop,
                const std::function<void(bool accepted)>& started = nullptr);
+
+// The run of --accuracy as the panel is at Start: its twins, to be told of every tick.
+RunSetup AccuracySetup(const Options& o, const HeadlessWindow& w);
+
+// The estimate of --accuracy once the run has ended `steps` steps after its Start: the twins
+// finish at its time.
+AccuracyEstimate FinishAccuracy(AccuracyTwins& twins, Experiment& e, long long steps);
 
 // Whether the run went its whole course: exit status 0 unless an output failed.
 bool AllTicksRan(const Options& o, long long ticks, const HeadlessWindow& w);

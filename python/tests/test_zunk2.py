@@ -151,6 +151,90 @@ def test_the_cases_end_as_they_are_meant_to(batch_runs):
     assert batch_runs["reversed"]["history"]["T [s]"][-1] < 900 * 5e-4
 
 
+# Runs whose twins at dt/2 and dt/4 go every way they can: to the end, through Reverses, to the
+# time of a run stopped early, beside a run that Start refuses, and one twin stopped by a graph
+# interval that four times over does not fit its field.
+ACCURACY_CASES = {
+    "soft impact": dict(preset="soft-viscous"),
+    **{name: CASES[name] for name in ("reversed", "buffer full", "refused input")},
+    "a twin that stops": dict(params={"NGraph": 10000}, steps=160),
+}
+
+
+@pytest.fixture(scope="module")
+def batch_accuracy(tmp_path_factory):
+    """Each case's --accuracy file and its twins' stops, as zunk2-batch gives them under LC_ALL=C."""
+    runs = {}
+    for name, case in ACCURACY_CASES.items():
+        path = tmp_path_factory.mktemp(name.replace(" ", "-")) / "accuracy.csv"
+        done = subprocess.run([BATCH, *batch_words(case), "--accuracy", path],
+                              capture_output=True, text=True, env={**os.environ, "LC_ALL": "C"})
+        with open(path, newline="") as file:
+            table = list(csv.reader(file))
+        stops = [line.removeprefix("zunk2-batch: ") for line in done.stderr.splitlines()
+                 if line.startswith("zunk2-batch: the twin at")]
+        runs[name] = dict(status=done.returncode, table=table, stops=stops)
+    return runs
+
+
+def printed_rows(accuracy):
+    """The error, order and note of the module's estimate as --accuracy prints them: the error to
+    three digits, the order to two decimals."""
+    def printed(x, form):
+        return "" if x is None else format(x, form)
+
+    return [[printed(r["error"], ".3g"), printed(r["order"], ".2f"), r["note"]]
+            for r in accuracy.values()]
+
+
+@pytest.mark.parametrize("name", ACCURACY_CASES)
+def test_the_accuracy_is_the_batch_accuracy(name, batch_accuracy, calling_locale):
+    expected = batch_accuracy[name]
+    r = zunk2.run(**ACCURACY_CASES[name], history=False, accuracy=True)
+    assert r.status == expected["status"]
+    assert expected["table"][0] == ["quantity", "value", "error", "order", "note"]
+    rows = expected["table"][1:]
+    assert list(r.accuracy) == [row[0] for row in rows]
+    for (quantity, value, *_), got in zip(rows, r.accuracy.values()):
+        assert same_floats(got["value"], float(value)), quantity
+    assert printed_rows(r.accuracy) == [row[2:] for row in rows]
+    assert list(r.accuracy_stops) == expected["stops"]
+
+
+def test_the_accuracy_cases_go_the_ways_they_are_meant_to(batch_accuracy):
+    # The run's own exit status is not the twins': 1 for the full buffer and the refused input only.
+    assert {name: run["status"] for name, run in batch_accuracy.items()} == {
+        "soft impact": 0, "reversed": 0, "buffer full": 1, "refused input": 1,
+        "a twin that stops": 0}
+    assert batch_accuracy["refused input"]["table"] == [["quantity", "value", "error", "order",
+                                                         "note"]]
+    assert batch_accuracy["a twin that stops"]["stops"] == [
+        "the twin at dt/4 stopped after 0 of 640 ticks: NGraph × 4 = 40000 is above 32767"]
+    notes = {row[4] for row in batch_accuracy["a twin that stops"]["table"][1:]}
+    assert notes == {"twin-stopped"}
+    assert batch_accuracy["buffer full"]["stops"] == []
+    # The soft impact's speeds after it converge at first order, from the contact's end inside
+    # a step.
+    soft = {row[0]: row for row in batch_accuracy["soft impact"]["table"][1:]}
+    for speed in ("VX1 [m/s]", "VX2 [m/s]"):
+        assert soft[speed][4] == "" and float(soft[speed][3]) == pytest.approx(1, abs=0.1)
+
+
+def test_the_accuracy_in_summaries_and_sweeps_is_the_runs():
+    assert zunk2.run(steps=10).accuracy is None
+    assert "accuracy" not in zunk2.summary(steps=10)
+    runs = [{"VX1": 1}, {"VX1": 2, "nope": 1}, {"VX1": 3}]
+    rows = zunk2.sweep(runs, workers=2, preset="soft-viscous", steps=2500, accuracy=True)
+    assert rows[1]["status"] == 2 and rows[1]["accuracy"] is None
+    for params, row in zip(runs[::2], rows[::2]):
+        alone = zunk2.run("soft-viscous", params, 2500, history=False, accuracy=True)
+        assert row["accuracy"] == alone.accuracy
+        row.pop("accuracy")
+        assert same_row(row, alone.summary)
+    assert zunk2.summary("soft-viscous", runs[0], 2500, accuracy=True)["accuracy"] == \
+        zunk2.run("soft-viscous", runs[0], 2500, accuracy=True).accuracy
+
+
 def test_the_history_and_pictures_only_when_asked():
     r = zunk2.run(steps=10)
     assert r.trajectory is None and r.graph is None

@@ -11,10 +11,12 @@ from ._zunk2 import summary as _summary
 __all__ = ["Result", "presets", "run", "summary", "sweep"]
 
 
-def summary(preset=None, params=None, steps=None, answer="yes", reverse_at=()):
+def summary(preset=None, params=None, steps=None, answer="yes", reverse_at=(), accuracy=False):
     """The --summary row of one run as a dict keyed by --summary-header's names.
+
+    With accuracy=True the dict also holds "accuracy": the run's Result.accuracy.
 
     A Python function, unlike the others, so that pickle sends it by name to process pools and
     dask workers.
     """
-    return _summary(preset, params, steps, answer, reverse_at)
+    return _summary(preset, params, steps, answer, reverse_at, accuracy)

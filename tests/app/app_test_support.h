@@ -50,6 +50,21 @@ inline void ChooseByMouse(Form1& form, const char* menuName, const char* itemNam
   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }
 
+// The window shown and active, the first input field focused, as after the program starts.
+inline void ShowWithFieldFocused(Form1& form) {
+  form.show();
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr);
+  form.findChild<QLineEdit*>("Text1")->setFocus();
+  QCOMPARE(QApplication::focusWidget()->objectName(), QString("Text1"));
+}
+
+// A key pressed where the focus is; `pause` ms go by before the press and before the release.
+inline void Press(QKeyCombination keys, int pause = -1) {
+  QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers(), pause);
+}
+
 inline PictureBox& Picture(Form1& form, const char* name) {
   auto* picture = form.findChild<PictureBox*>(name);
   if (picture == nullptr) {

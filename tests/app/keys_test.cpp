@@ -32,21 +32,6 @@ std::filesystem::path TestFolder(const std::string& name) {
          ("zunk_keys_" + std::to_string(getpid()) + "_" + name);
 }
 
-// The window shown and active, the first input field focused, as after the program starts.
-void ShowWithFieldFocused(Form1& form) {
-  form.show();
-  form.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&form));
-  QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr);
-  form.findChild<QLineEdit*>("Text1")->setFocus();
-  QCOMPARE(QApplication::focusWidget()->objectName(), QString("Text1"));
-}
-
-// A key pressed where the focus is; `pause` ms go by before the press and before the release.
-void Press(QKeyCombination keys, int pause = -1) {
-  QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers(), pause);
-}
-
 std::string Contents(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -185,6 +170,8 @@ class KeysTest : public QObject {
         {"continue", Qt::Key_F7, startStopped,
          [](Form1& form, const DialogDriver&) { return form.TimerEnabled(); }},
         {"one step", Qt::Key_F10, steps(1),
+         [](Form1& form, const DialogDriver&) { return Number(form, kShownT) == 2 * kStep; }},
+        {"step back", Qt::Key_F11, steps(3),
          [](Form1& form, const DialogDriver&) { return Number(form, kShownT) == 2 * kStep; }},
         {"reverse", Qt::Key_F9, steps(3),
          [](Form1& form, const DialogDriver&) { return form.TimerEnabled(); }},

@@ -23,15 +23,6 @@ namespace zunk {
 
 namespace {
 
-// The window shown and active, the first input field focused, as after the program starts.
-void ShowWithFieldFocused(Form1& form) {
-  form.show();
-  form.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&form));
-  form.findChild<QLineEdit*>("Text1")->setFocus();
-  QCOMPARE(QApplication::focusWidget()->objectName(), QString("Text1"));
-}
-
 // The focus back in the first field after a menu had it.
 void FocusField(Form1& form) {
   form.activateWindow();
@@ -108,7 +99,7 @@ class ViewMenuTest : public QObject {
     for (QAction* a : form.findChild<QMenuBar*>("MenuBar")->actions()) {
       titles.push_back(a->text());
     }
-    QCOMPARE(titles, (QList<QString>{"Файл", "Примеры", "Вид", "Справка"}));
+    QCOMPARE(titles, (QList<QString>{"Файл", "Опыт", "Примеры", "Вид", "Справка"}));
     QCOMPARE(Item(form, "legend")->text(), QString("Легенда графика"));
     QVERIFY(Item(form, "legend")->isCheckable());
     QVERIFY(!Item(form, "legend")->isChecked());

@@ -32,6 +32,11 @@ QWidget& Stage(Form1& form) {
   return *form.findChild<QWidget*>("Stage");
 }
 
+// The time slider's row below the form.
+QWidget& TimeRow(Form1& form) {
+  return *form.findChild<QWidget*>("TimeRow");
+}
+
 // The window restored to `size` and shown, with the form fitted to it.
 void ShowAt(Form1& form, QSize size) {
   form.setWindowState(Qt::WindowNoState);
@@ -39,7 +44,8 @@ void ShowAt(Form1& form, QSize size) {
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   QTRY_COMPARE(form.size(), size);
-  QTRY_COMPARE(Stage(form).height(), size.height() - form.findChild<QMenuBar*>()->height());
+  QTRY_COMPARE(Stage(form).height(),
+               size.height() - form.findChild<QMenuBar*>()->height() - TimeRow(form).height());
 }
 
 // The controls of the panel and both pictures, each with its place in twips.
@@ -202,7 +208,8 @@ class ZoomTest : public QObject {
     QTest::newRow("wide flat") << QSize(2500, 500);
   }
 
-  // Every control lies wholly in the room below the menu bar; two controls overlap only where
+  // Every control lies wholly in the room between the menu bar and the time slider, whose row
+  // reaches the window's bottom; two controls overlap only where
   // the form's design in twips has them overlap; the form is centred at the zoom that makes its
   // wider or taller side fill the room, its proportions kept.
   void TheFormFillsWindowsOfEverySize() {
@@ -212,7 +219,8 @@ class ZoomTest : public QObject {
     const QWidget& stage = Stage(form);
     const QRect room(stage.mapTo(&form, QPoint(0, 0)), stage.size());
     QVERIFY(form.rect().contains(room));
-    QCOMPARE(room.bottom(), form.rect().bottom());
+    QCOMPARE(room.bottom() + 1, TimeRow(form).y());
+    QCOMPARE(TimeRow(form).geometry().bottom(), form.rect().bottom());
 
     // At zoom 1 the panel holds every control and both pictures: 789 × 557 pixels at 96 dpi, the
     // lowest labels reaching below the graph.
