@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/accuracy_window.h"
 #include "app/file_dialogs.h"
 #include "core/experiment.h"
 #include "core/window.h"
@@ -70,6 +71,9 @@ class Form1 : public QWidget, public Window {
   void SpeedUp();             // Command9
   void OneStep();             // Command10
   void ReverseExperiment();   // Command11
+  // "Опыт" → "Оценить точность": the run since the last Start, up to its first Reverse, estimated
+  // headless (app/accuracy_window.h); the run on the screen goes on untouched.
+  void EstimateAccuracyOfRun();
 
   // The menu's parameter files without the file dialogs (form1_files.cpp): a message box tells
   // what failed.
@@ -95,6 +99,8 @@ class Form1 : public QWidget, public Window {
   static constexpr double kMinZoom = 0.5, kMaxZoom = 8;
   // The About window while it is open, otherwise null.
   Form2* AboutWindow() const;
+  // The table of the last estimate while it is open, otherwise null.
+  AccuracyWindow* AccuracyTable() const;
 
  protected:
   // Hands the window's keys past the fields, which would take some of them as their own.
@@ -145,6 +151,8 @@ class Form1 : public QWidget, public Window {
 
   // form1_commands.cpp: the timer's tick and the guard of the procedures.
   void Timer1Tick();
+  // One step of the run, counted for the estimate of its accuracy.
+  void Step();
   // Runs one event procedure on the record, unless another is still in progress: a tick that
   // falls due while a step shows its message box must not start a second step.
   template <typename Procedure>
@@ -189,6 +197,9 @@ class Form1 : public QWidget, public Window {
   PictureBox* picture1_ = nullptr;
   PictureBox* picture2_ = nullptr;
   QPointer<Form2> about_;
+  StartedRun started_;
+  QPointer<AccuracyEstimator> estimator_;
+  QPointer<AccuracyWindow> accuracy_;
   // The keys of the commands and the menu.
   std::vector<QKeySequence> windowKeys_;
   FileDialogs dialogs_;

@@ -1,5 +1,6 @@
 // The commands of the main window: the buttons' procedures, the timer's step, the ready
 // experiments and the About window.
+#include "app/accuracy_window.h"
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/picture_box.h"
@@ -28,14 +29,21 @@ void Form1::Run(Procedure procedure) {
 }
 
 void Form1::Timer1Tick() {
-  Run([this] { DoStep(e_, *this, recordFile_, &history_); });
+  Run([this] { Step(); });
+}
+
+void Form1::Step() {
+  DoStep(e_, *this, recordFile_, &history_);
+  started_.Stepped(e_.answer);
 }
 
 void Form1::StartExperiment() {
   Run([this] {
     // A Start refused goes no further and the run goes on, its history with it.
+    const PanelSnapshot panel = TakePanel(*this);
     if (zunk::StartExperiment(e_, *this)) {
       history_.Restart();
+      started_.Started(panel);
     }
   });
 }
@@ -49,11 +57,14 @@ void Form1::ContinueExperiment() {
 }
 
 void Form1::ExitProgram() {
-  // Выход ends the program: the About window goes too (closing the main window by its title bar
-  // leaves it open).
+  // Выход ends the program: the About window and the table of the estimate go too (closing the main
+  // window by its title bar leaves it open).
   close();
   if (about_ != nullptr) {
     about_->close();
+  }
+  if (accuracy_ != nullptr) {
+    accuracy_->close();
   }
 }
 
@@ -81,6 +92,37 @@ Form2* Form1::AboutWindow() const {
   return about_ != nullptr && !about_->isHidden() ? about_.data() : nullptr;
 }
 
+void Form1::EstimateAccuracyOfRun() {
+  const std::optional<RunSetup>& setup = started_.Setup();
+  if (!setup) {
+    Message(
+        "Сначала начните эксперимент: точность оценивается для опыта, запущенного кнопкой "
+        "«Начать эксперимент».");
+    return;
+  }
+  if (setup->steps == 0) {
+    Message("Эксперимент ещё не сделал ни одного шага: оценивать пока нечего.");
+    return;
+  }
+  // One estimate at a time: a new one replaces one that is still stopping after its "Отмена".
+  delete estimator_.data();
+  estimator_ = new AccuracyEstimator(*setup, this, BoxFont());
+  connect(estimator_, &AccuracyEstimator::Estimated, this,
+          [this](const AccuracyEstimate& estimate, const RunSetup& run) {
+            if (accuracy_ != nullptr) {
+              accuracy_->close();
+            }
+            accuracy_ = new AccuracyWindow(zoom_, estimate, run);
+            accuracy_->show();
+            accuracy_->raise();
+            accuracy_->activateWindow();
+          });
+}
+
+AccuracyWindow* Form1::AccuracyTable() const {
+  return accuracy_ != nullptr && !accuracy_->isHidden() ? accuracy_.data() : nullptr;
+}
+
 void Form1::ShowBalls() {
   Run([this] { zunk::ShowBalls(e_, *this); });
 }
@@ -98,13 +140,14 @@ void Form1::SpeedUp() {
 }
 
 void Form1::OneStep() {
-  Run([this] { DoStep(e_, *this, recordFile_, &history_); });
+  Run([this] { Step(); });
 }
 
 void Form1::ReverseExperiment() {
   Run([this] {
     // The time counts from 0 again.
     history_.Restart();
+    started_.Reversed();
     zunk::ReverseExperiment(e_, *this);
   });
 }

@@ -64,6 +64,12 @@ QMenuBar* Form1::CreateMenuBar() {
     connect(action, &QAction::triggered, this, [this, &p] { ChoosePreset(p); });
   }
 
+  QMenu* experiment = bar->addMenu("Опыт");
+  experiment->setObjectName("ExperimentMenu");
+  connect(
+      add(experiment, "EstimateAccuracy", "Оценить точность", QKeySequence(Qt::CTRL | Qt::Key_T)),
+      &QAction::triggered, this, &Form1::EstimateAccuracyOfRun);
+
   QMenu* help = bar->addMenu("Справка");
   help->setObjectName("HelpMenu");
   connect(add(help, "About", "About", QKeySequence(Qt::Key_F1)), &QAction::triggered, this,
@@ -145,7 +151,8 @@ QString Form1::AboutNotes() const {
   };
   return notes + " " + keys("About") + " - эта справка, " + keys("OpenParameters") + " и " +
          keys("SaveParameters") + " - открыть и сохранить параметры, " + keys("ExportHistory") +
-         " - экспорт истории, " + keys("Exit") + " - выход.";
+         " - экспорт истории, " + keys("EstimateAccuracy") + " - оценить точность, " +
+         keys("Exit") + " - выход.";
 }
 
 }  // namespace zunk

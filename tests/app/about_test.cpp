@@ -134,7 +134,7 @@ class AboutTest : public QObject {
                                    "F8 - Очистить, F4 - Показать шары, Ctrl+- - Замедлить, "
                                    "Ctrl+= - Ускорить, F1 - эта справка, Ctrl+O и Ctrl+S - "
                                    "открыть и сохранить параметры, Ctrl+E - экспорт истории, "
-                                   "Ctrl+Q - выход."));
+                                   "Ctrl+T - оценить точность, Ctrl+Q - выход."));
     QCOMPARE(form.findChild<QCheckBox*>("Check2")->toolTip(),
              QString::fromUtf8("Добавлять записи в файл при движении. Записи идут в файл ") +
                  QString::fromStdString(DefaultRecordFile()));
