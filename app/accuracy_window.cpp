@@ -42,17 +42,23 @@ std::string OrderText(double order) {
   return RealText(std::round(order * 100) / 100);
 }
 
-QString NoteText(const AccuracyRow& row) {
+// The note in a few words, and what it means in its tooltip.
+std::pair<QString, QString> NoteText(const AccuracyRow& row) {
   if (row.note == "rounding") {
-    return "в пределах округления";
+    return {"округление",
+            "Двойники сходятся в пределах ошибок округления: погрешность - их граница"};
   }
   if (row.note == "irregular") {
-    return "порядок нерегулярен, оценка сверху";
+    return {
+        "оценка сверху",
+        "Порядок вне 0,5 … 6 или разности двойников разных знаков: погрешность - оценка сверху"};
   }
   if (row.note == "twin-stopped") {
-    return row.error ? "двойник остановился, оценка сверху" : "двойник остановился";
+    return {"двойник остановился",
+            "Двойник не дошёл до времени опыта (причина под таблицей): погрешность - оценка сверху "
+            "по двойнику с шагом dt/2, если он дошёл"};
   }
-  return QString::fromStdString(row.note);
+  return {QString::fromStdString(row.note), {}};
 }
 
 }  // namespace
@@ -193,13 +199,15 @@ AccuracyWindow::AccuracyWindow(double zoom, const AccuracyEstimate& estimate,
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   for (int r = 0; r < table->rowCount(); ++r) {
     const AccuracyRow& row = *shown[static_cast<std::size_t>(r)];
+    const auto [text, meaning] = NoteText(row);
     const QString cells[] = {
         QString::fromStdString(row.quantity), QString::fromStdString(RealText(row.value)),
         row.error ? QString::fromStdString(ErrorText(*row.error)) : QString(),
-        row.order ? QString::fromStdString(OrderText(*row.order)) : QString(), NoteText(row)};
+        row.order ? QString::fromStdString(OrderText(*row.order)) : QString(), text};
     for (int c = 0; c < 5; ++c) {
       table->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
+    table->item(r, 4)->setToolTip(meaning);
   }
   table->resizeColumnsToContents();
   table->horizontalHeader()->setStretchLastSection(true);
