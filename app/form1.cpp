@@ -79,6 +79,7 @@ Form1::Form1(QWidget* parent)
 
 Form1::~Form1() {
   delete about_.data();
+  delete accuracy_.data();
 }
 
 void Form1::CreateControls() {

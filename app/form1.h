@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/accuracy_window.h"
 #include "app/file_dialogs.h"
 #include "core/experiment.h"
 #include "core/window.h"
@@ -80,6 +81,9 @@ class Form1 : public QWidget, public Window {
   // The menu's "Шаг назад": the timer stops, and the experiment goes back to its state one step
   // earlier, as far as the last Start.
   void StepBack();
+  // "Опыт" → "Оценить точность": the run since the last Start, up to its first Reverse, estimated
+  // headless (app/accuracy_window.h); the run on the screen goes on untouched.
+  void EstimateAccuracyOfRun();
 
   // The menu's parameter files without the file dialogs (form1_files.cpp): a message box tells
   // what failed.
@@ -112,6 +116,8 @@ class Form1 : public QWidget, public Window {
   // "Таблица до и после" of the menu "Вид" (form1_commands.cpp): opens the table's window, or
   // brings it to the front.
   void ShowImpactTable();
+  // The table of the last estimate while it is open, otherwise null.
+  AccuracyWindow* AccuracyTable() const;
 
  protected:
   // Hands the window's keys past the fields, which would take some of them as their own.
@@ -179,6 +185,9 @@ class Form1 : public QWidget, public Window {
   void Timer1Tick();
   // The state after `steps` steps since the last Start, stopped there.
   void GoToTime(int steps);
+  // After the timeline moved, by steps or back: the run kept for the estimate of its accuracy
+  // follows it, and the window refreshes.
+  void Moved();
   // Runs one event procedure on the record, unless another is still in progress: a tick that
   // falls due while a step shows its message box must not start a second step.
   template <typename Procedure>
@@ -234,8 +243,11 @@ class Form1 : public QWidget, public Window {
   // drawn its grid.
   bool graphDrawn_ = false;
   // The record as the last Start left it, for the table before and after.
-  std::optional<ImpactMoment> started_;
+  std::optional<ImpactMoment> startMoment_;
   QPointer<ImpactTableWindow> impactTable_;
+  StartedRun started_;
+  QPointer<AccuracyEstimator> estimator_;
+  QPointer<AccuracyWindow> accuracy_;
   // The keys of the commands and the menu.
   std::vector<QKeySequence> windowKeys_;
   FileDialogs dialogs_;

@@ -1,6 +1,8 @@
 // The commands of the main window: the buttons' procedures and the step back, the timer's steps,
-// the ready experiments, the About window and the window of the table before and after. Every
-// step goes through the timeline, so that a step back can return to the state before it.
+// the ready experiments, the About window, the window of the table before and after and the
+// estimate of the accuracy. Every step goes through the timeline, so that a step back can return
+// to the state before it.
+#include "app/accuracy_window.h"
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/impact_table_window.h"
@@ -30,16 +32,23 @@ void Form1::Run(Procedure procedure) {
 
 void Form1::Timer1Tick() {
   Run([this] { TakeTick(timeline_, *this, stepsPerTick_, recordFile_); });
+  Moved();
+}
+
+void Form1::Moved() {
+  started_.SteppedTo(timeline_.Position(), e_.answer);
   ScheduleRefresh();
 }
 
 void Form1::StartExperiment() {
   Run([this] {
     // A Start refused goes no further and the run goes on, its history with it.
+    const PanelSnapshot panel = TakePanel(*this);
     if (zunk::StartExperiment(e_, *this)) {
       history_.Restart();
       timeline_.Begin();
-      started_ = MomentOf(e_);
+      started_.Started(panel);
+      startMoment_ = MomentOf(e_);
       graphDrawn_ = true;
     }
   });
@@ -55,14 +64,17 @@ void Form1::ContinueExperiment() {
 }
 
 void Form1::ExitProgram() {
-  // Выход ends the program: the About window goes too (closing the main window by its title bar
-  // leaves it open).
+  // Выход ends the program: the About window and the table of the estimate go too (closing the main
+  // window by its title bar leaves it open).
   close();
   if (about_ != nullptr) {
     about_->close();
   }
   if (impactTable_ != nullptr) {
     impactTable_->close();
+  }
+  if (accuracy_ != nullptr) {
+    accuracy_->close();
   }
 }
 
@@ -95,10 +107,10 @@ void Form1::ShowImpactTable() {
   if (impactTable_ == nullptr) {
     impactTable_ = new ImpactTableWindow(
         [this]() -> std::optional<ImpactTable> {
-          if (!started_) {
+          if (!startMoment_) {
             return std::nullopt;
           }
-          return MakeImpactTable(*started_, MomentOf(e_));
+          return MakeImpactTable(*startMoment_, MomentOf(e_));
         },
         BoxFont(), this);
   }
@@ -106,6 +118,37 @@ void Form1::ShowImpactTable() {
   impactTable_->show();
   impactTable_->raise();
   impactTable_->activateWindow();
+}
+
+void Form1::EstimateAccuracyOfRun() {
+  const std::optional<RunSetup>& setup = started_.Setup();
+  if (!setup) {
+    Message(
+        "Сначала начните эксперимент: точность оценивается для опыта, запущенного кнопкой "
+        "«Начать эксперимент».");
+    return;
+  }
+  if (setup->steps == 0) {
+    Message("Эксперимент ещё не сделал ни одного шага: оценивать пока нечего.");
+    return;
+  }
+  // One estimate at a time: a new one replaces one that is still stopping after its "Отмена".
+  delete estimator_.data();
+  estimator_ = new AccuracyEstimator(*setup, this, BoxFont());
+  connect(estimator_, &AccuracyEstimator::Estimated, this,
+          [this](const AccuracyEstimate& estimate, const RunSetup& run) {
+            if (accuracy_ != nullptr) {
+              accuracy_->close();
+            }
+            accuracy_ = new AccuracyWindow(zoom_, estimate, run);
+            accuracy_->show();
+            accuracy_->raise();
+            accuracy_->activateWindow();
+          });
+}
+
+AccuracyWindow* Form1::AccuracyTable() const {
+  return accuracy_ != nullptr && !accuracy_->isHidden() ? accuracy_.data() : nullptr;
 }
 
 void Form1::ShowBalls() {
@@ -139,13 +182,16 @@ void Form1::SpeedUp() {
 
 void Form1::OneStep() {
   Run([this] { timeline_.Step(recordFile_); });
-  ScheduleRefresh();
+  Moved();
 }
 
 void Form1::ReverseExperiment() {
   // The time counts from 0 again; the timeline restarts the history.
-  Run([this] { timeline_.Reverse(); });
-  ScheduleRefresh();
+  Run([this] {
+    timeline_.Reverse();
+    started_.Reversed(timeline_.Position());
+  });
+  Moved();
 }
 
 void Form1::StepBack() {
@@ -153,7 +199,7 @@ void Form1::StepBack() {
     EnableTimer(false);
     timeline_.StepBack();
   });
-  ScheduleRefresh();
+  Moved();
 }
 
 void Form1::GoToTime(int steps) {
@@ -164,7 +210,7 @@ void Form1::GoToTime(int steps) {
     EnableTimer(false);
     timeline_.GoTo(steps);
   });
-  ScheduleRefresh();
+  Moved();
 }
 
 void Form1::ChoosePreset(const Preset& preset) {

@@ -109,6 +109,10 @@ QMenuBar* Form1::CreateMenuBar() {
       connect(action, &QAction::triggered, this, c->procedure);
     }
   }
+  // What is not a command of the form: the run as its Start set it up, estimated headless.
+  run->addSeparator();
+  connect(add(run, "EstimateAccuracy", "Оценить точность", QKeySequence(Qt::CTRL | Qt::Key_T)),
+          &QAction::triggered, this, &Form1::EstimateAccuracyOfRun);
 
   QMenu* presets = bar->addMenu("Примеры");
   presets->setObjectName("PresetsMenu");
@@ -204,7 +208,10 @@ QString Form1::AboutNotes() const {
                   QString::fromStdString(recordFile_) + "\n" + QString::fromUtf8("Клавиши:");
   // The run commands as their menu lists them, then the other menus' keys.
   for (const QAction* item : findChild<QMenu*>("RunMenu")->actions()) {
-    notes += " " + item->shortcut().toString(QKeySequence::NativeText) + " - " + item->text() + ",";
+    if (!item->isSeparator()) {
+      notes +=
+          " " + item->shortcut().toString(QKeySequence::NativeText) + " - " + item->text() + ",";
+    }
   }
   const auto keys = [this](const char* item) {
     return findChild<QAction*>(item)->shortcut().toString(QKeySequence::NativeText);

@@ -23,8 +23,7 @@ Form2::Form2(double zoom, const QString& notes) : text1_(new QPlainTextEdit(this
   setWindowTitle("About");
   const double dpiX = logicalDpiX(), dpiY = logicalDpiY();
   const QRect screen = this->screen()->availableGeometry();
-  zoom_ = std::max(1.0, std::min({zoom, screen.width() * 1440.0 / (kWidth * dpiX),
-                                  screen.height() * 1440.0 / (kHeight * dpiY)}));
+  zoom_ = SmallWindowZoom(zoom, kWidth, kHeight, screen, dpiX, dpiY);
   setFont(FormFont(dpiY, zoom_));
   const auto place = [&](QWidget* widget, const char* name, int left, int top, int width,
                          int height) {

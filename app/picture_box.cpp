@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -11,6 +12,10 @@ namespace zunk {
 namespace {
 
 static_assert(sizeof(Rgb) == 3, "the raster is shown as packed 24-bit pixels");
+
+// The most rows and pixels of a band that the screen is given at once, below where the painter and
+// the conversion share the work out among threads.
+constexpr int kBandRows = 32, kBandPixels = 32768;
 
 Rgb ToRgb(const QColor& colour) {
   return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
@@ -169,14 +174,26 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRect whole(0, 0, raster_.Width(), raster_.Height());
   if (OneToOne()) {
-    // A pixel of the raster to each pixel of the screen.
+    // A pixel of the raster to each pixel of the screen, in bands of a few rows: the painter hands
+    // a larger copy, and the conversion of a larger part, to threads of its own, and waking them
+    // costs more than the copy (a moving ball at a large zoom repaints hundreds of rows a frame).
     const double ratio = DeviceRatio(*this);
     for (const QRect& r : event->region()) {
       const QRectF source(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio);
       const QRect part = source.toAlignedRect() & whole;
-      if (!part.isEmpty()) {
-        painter.drawImage(QRectF(r), Image(part).convertToFormat(QImage::Format_RGB32),
-                          source.translated(-part.topLeft()));
+      if (part.isEmpty()) {
+        continue;
+      }
+      const int rows = std::clamp(kBandPixels / part.width(), 1, kBandRows);
+      for (int top = part.top(); top <= part.bottom(); top += rows) {
+        const QRect band(part.left(), top, part.width(), std::min(rows, part.bottom() + 1 - top));
+        const QRectF shown = source & QRectF(band);
+        if (shown.isEmpty()) {
+          continue;
+        }
+        painter.drawImage(QRectF(shown.topLeft() / ratio, shown.size() / ratio),
+                          Image(band).convertToFormat(QImage::Format_RGB32),
+                          shown.translated(-band.topLeft()));
       }
     }
     return;

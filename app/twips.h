@@ -29,6 +29,11 @@ inline QRect TwipsRect(int left, int top, int width, int height, double dpiX, do
 // screen each way.
 double ScreenZoom(QSize screen);
 
+// The zoom of a small window of `width` × `height` twips opened from the main form at its
+// `zoom`: the form's, never below the window's own size and never larger than `screen` (its
+// available room, in logical pixels at `dpiX` × `dpiY`) shows it whole.
+double SmallWindowZoom(double zoom, int width, int height, QRect screen, double dpiX, double dpiY);
+
 // The font of both windows: small enough (9 px at 96 dpi) that a number fills a 285-twip field
 // and "E - E0 + Em + Eq + Ej + Es" its 1935-twip label; at a zoom, rounded down to whole pixels.
 QFont FormFont(double dpiY, double zoom = 1);

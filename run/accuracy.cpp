@@ -344,6 +344,7 @@ AccuracyTwins::AccuracyTwins(RunSetup setup) : setup_(std::move(setup)) {
       } catch (const std::exception& error) {
         twin.outcome.message = error.what();
       }
+      twin.stopped.store(true, std::memory_order_release);
     });
   }
 }
@@ -377,6 +378,13 @@ double AccuracyTwins::Done() const {
   return done;
 }
 
+bool AccuracyTwins::CaughtUp(long long ticks) const {
+  return std::ranges::all_of(twins_, [ticks](const Twin& twin) {
+    return twin.stopped.load(std::memory_order_acquire) ||
+           twin.ticks.load(std::memory_order_relaxed) >= twin.factor * ticks;
+  });
+}
+
 AccuracyEstimate AccuracyTwins::Finish(const RunOutcome& run) {
   End(run.ticks);
   for (Twin& twin : twins_) {
@@ -400,7 +408,9 @@ std::optional<AccuracyEstimate> EstimateAccuracy(const RunSetup& setup,
     return std::nullopt;
   }
   twins.Ticked(run.ticks);
-  while (progress && twins.Done() < 1) {
+  // A run or a twin that stopped early leaves the share below 1: the wait is for the twins to
+  // reach the run's time or their own end.
+  while (progress && !twins.CaughtUp(run.ticks)) {
     if (!progress(twins.Done())) {
       return std::nullopt;
     }

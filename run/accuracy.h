@@ -107,6 +107,8 @@ class AccuracyTwins {
   void Ticked(long long ticks);
   // The share of the twins' ticks done (0 … 1), that of the slower.
   double Done() const;
+  // Each twin has come to the run's time after `ticks` ticks, or has stopped before it.
+  bool CaughtUp(long long ticks) const;
   // The run has ended as `run` says (its ticks and end row): the twins finish at its time.
   AccuracyEstimate Finish(const RunOutcome& run);
 
@@ -117,12 +119,13 @@ class AccuracyTwins {
     int factor;
     std::atomic<long long> ticks{0};
     RunOutcome outcome;
+    std::atomic<bool> stopped{false};  // its run is over, by its own stop or the run's end
   };
   RunSetup setup_;
   // The run's ticks so far, times 2, plus 1 once it has ended.
   std::atomic<long long> published_{0};
   std::atomic<bool> cancelled_{false};
-  std::array<Twin, 2> twins_{{{2, 0, {}}, {4, 0, {}}}};
+  std::array<Twin, 2> twins_{{{2, 0, {}, false}, {4, 0, {}, false}}};
   std::array<std::jthread, 2> threads_;  // last: they stop before what they use goes
 };
 

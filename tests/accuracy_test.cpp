@@ -258,6 +258,30 @@ TEST(AccuracyRunTest, TwinsGoToTheTimeOfARunThatStoppedEarly) {
   EXPECT_EQ(half.message, kBufferFullMessage);
 }
 
+TEST(AccuracyRunTest, WithProgressARunOrATwinThatStopsEarlyStillEnds) {
+  // The run stops on the buffer's message near tick 980 of 2000; the twin at dt/4 cannot scale
+  // NGraph and stops before its first tick. Told of the progress, the estimate ends all the same,
+  // as it does untold.
+  RunSetup twinStops = UniformMotion(40);
+  twinStops.panel.texts[kNGraph] = "10000";
+  for (const RunSetup& setup : {RunOf(nullptr, {}, 2000), twinStops}) {
+    double last = 0;
+    const std::optional<AccuracyEstimate> told = EstimateAccuracy(setup, [&last](double done) {
+      last = done;
+      return true;
+    });
+    const std::optional<AccuracyEstimate> untold = EstimateAccuracy(setup);
+    ASSERT_TRUE(told && untold);
+    EXPECT_LT(last, 1.0);
+    EXPECT_EQ(told->stops, untold->stops);
+    ASSERT_EQ(told->rows.size(), untold->rows.size());
+    for (std::size_t k = 0; k < told->rows.size(); ++k) {
+      EXPECT_EQ(told->rows[k].value, untold->rows[k].value) << told->rows[k].quantity;
+      EXPECT_EQ(told->rows[k].error, untold->rows[k].error) << told->rows[k].quantity;
+    }
+  }
+}
+
 TEST(AccuracyRunTest, ProgressCancels) {
   int told = 0;
   const auto cancelled = EstimateAccuracy(UniformMotion(5000), [&told](double done) {

@@ -1,7 +1,8 @@
 // zunk2-pace: runs the real main window on the default experiment for a few seconds, at its load
 // interval of 1 ms, while a second process on the same display counts the ticks of an empty
-// repeating 1 ms timer; prints both tick rates, their ratio, the CPU use and the resident set of
-// the window's process.
+// repeating 1 ms timer; prints both tick rates, their ratio, both processes' CPU use and the
+// resident set of the window's process. With --steps K each tick of the window runs K steps: its
+// own and K - 1 more through the command "Шаг", as a faster pace would.
 //
 // The default experiment fills its trajectory buffer after about 980 steps and shows the buffer
 // message; the program answers every message box with its OK button at once and presses Start
@@ -32,11 +33,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: zunk2-pace [--seconds N] [--zoom Z]\n"
+    "Usage: zunk2-pace [--seconds N] [--zoom Z] [--steps K]\n"
     "Runs the Zunk2 window on the default experiment for N seconds (default 5) beside an empty\n"
     "1 ms timer in a second process on the same display, and prints both tick rates, their\n"
-    "ratio, the CPU use and the resident set of the window's process. The window is maximised\n"
-    "with the form zoomed to fill it, or at the fixed zoom Z.\n";
+    "ratio, both processes' CPU use and the resident set of the window's process. The window is\n"
+    "maximised with the form zoomed to fill it, or at the fixed zoom Z. Each tick of the window\n"
+    "runs K steps (default 1, at most 256).\n";
 
 double CpuSeconds() {
   rusage usage{};
@@ -64,11 +66,13 @@ int RunReference(QApplication& app, int seconds) {
   timer.setInterval(1);
   QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
   QElapsedTimer clock;
+  double cpuStart = 0;
   QTimer::singleShot(seconds * 1000, &app, [&] {
-    std::printf("%lld %.6f\n", ticks, clock.nsecsElapsed() / 1e9);
+    std::printf("%lld %.6f %.6f\n", ticks, clock.nsecsElapsed() / 1e9, CpuSeconds() - cpuStart);
     app.quit();
   });
   clock.start();
+  cpuStart = CpuSeconds();
   timer.start();
   return app.exec();
 }
@@ -101,7 +105,7 @@ class BoxAnswerer : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seconds = 5;
+  int seconds = 5, stepsPerTick = 1;
   bool reference = false;
   std::optional<double> zoom;
   for (int i = 1; i < argc; ++i) {
@@ -115,12 +119,14 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
       }
+    } else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) {
+      stepsPerTick = std::atoi(argv[++i]);
     } else {
       std::fputs(kUsage, stderr);
       return 2;
     }
   }
-  if (seconds < 1 || seconds > 3600) {
+  if (seconds < 1 || seconds > 3600 || stepsPerTick < 1 || stepsPerTick > 256) {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -140,31 +146,50 @@ int main(int argc, char** argv) {
   QPushButton& start = *form1.findChild<QPushButton*>("Command1");
 
   // Stretches of the run: the tick intervals from the first tick after a Start to the last tick
-  // before the one that stopped the timer. A tick while a message box is open runs no step.
+  // before the one that stopped the timer, with the ticks and steps that end them (at 64 steps a
+  // tick a stretch is only some 15 ticks). A tick while a message box is open runs no step. This
+  // handler runs after the window's own, which has taken the tick's first step.
   QElapsedTimer clock;
-  long long runTicks = 0, stretchTicks = -1, starts = 0;
+  long long runTicks = 0, stretchTicks = -1, starts = 0, runSteps = 0, stretchSteps = 0;
   double runSeconds = 0, stretchStart = 0, lastTick = 0;
+  // The stretch ends where a step stopped the timer, and Start is pressed again.
+  const auto stopped = [&] {
+    if (stretchTicks > 0) {
+      runTicks += stretchTicks;
+      runSteps += stretchSteps;
+      runSeconds += lastTick - stretchStart;
+    }
+    stretchTicks = -1;
+    QTimer::singleShot(0, &start, [&] {
+      ++starts;
+      start.click();
+    });
+  };
   QObject::connect(&timer1, &QTimer::timeout, [&] {
     const double now = clock.nsecsElapsed() / 1e9;
     if (QApplication::activeModalWidget() != nullptr) {
       return;
     }
     if (!timer1.isActive()) {
-      if (stretchTicks > 0) {
-        runTicks += stretchTicks;
-        runSeconds += lastTick - stretchStart;
-      }
-      stretchTicks = -1;
-      QTimer::singleShot(0, &start, [&] {
-        ++starts;
-        start.click();
-      });
+      stopped();
       return;
     }
-    if (stretchTicks < 0) {
-      stretchStart = now;
+    const bool first = stretchTicks < 0;
+    for (int k = 1; k < stepsPerTick; ++k) {
+      form1.OneStep();
+      if (!timer1.isActive()) {
+        // The tick that stopped the run is no part of it, as with one step a tick.
+        stopped();
+        return;
+      }
     }
-    ++stretchTicks;
+    if (first) {
+      stretchStart = now;
+      stretchTicks = stretchSteps = 0;
+    } else {
+      ++stretchTicks;
+      stretchSteps += stepsPerTick;
+    }
     lastTick = now;
   });
 
@@ -194,6 +219,7 @@ int main(int argc, char** argv) {
     resident.emplace_back(wall, ResidentMb());
     if (stretchTicks > 0) {
       runTicks += stretchTicks;
+      runSteps += stretchSteps;
       runSeconds += lastTick - stretchStart;
     }
     timer1.stop();
@@ -203,9 +229,9 @@ int main(int argc, char** argv) {
 
   referenceRun.waitForFinished(10000);
   long long refTicks = 0;
-  double refSeconds = 0;
-  if (std::sscanf(referenceRun.readAllStandardOutput().constData(), "%lld %lf", &refTicks,
-                  &refSeconds) != 2 ||
+  double refSeconds = 0, refCpu = 0;
+  if (std::sscanf(referenceRun.readAllStandardOutput().constData(), "%lld %lf %lf", &refTicks,
+                  &refSeconds, &refCpu) != 3 ||
       refSeconds <= 0 || runSeconds <= 0) {
     std::fprintf(stderr, "zunk2-pace: no measurement (reference run or window run missing)\n");
     return 1;
@@ -217,8 +243,11 @@ int main(int argc, char** argv) {
     low = std::min(low, sample.second);
     high = std::max(high, sample.second);
   }
-  std::printf("zunk2-pace on platform \"%s\", %d s of the default experiment at 1 ms\n",
-              qPrintable(QGuiApplication::platformName()), seconds);
+  std::printf(
+      "zunk2-pace on platform \"%s\", %d s of the default experiment at 1 ms, %d step%s"
+      " a tick\n",
+      qPrintable(QGuiApplication::platformName()), seconds, stepsPerTick,
+      stepsPerTick == 1 ? "" : "s");
   std::printf("  window %dx%d, form zoomed %.3f (%s)\n", form1.width(), form1.height(),
               form1.Zoom(), zoom ? "fixed" : "fitted");
   std::printf("  %d message boxes answered with their OK button, Start pressed again %lld times\n",
@@ -227,7 +256,17 @@ int main(int argc, char** argv) {
   std::printf("  window Timer1 while running:       %8.1f ticks/s (%lld ticks in %.2f s)\n",
               runRate, runTicks, runSeconds);
   std::printf("  ratio window/empty: %.1f %% (target >= 97 %%)\n", 100 * runRate / refRate);
-  std::printf("  window CPU: %.1f %% of one core (target <= 20 %%)\n", 100 * cpuShare);
+  if (stepsPerTick > 1) {
+    const double stepRate = runSteps / runSeconds;
+    std::printf(
+        "  window steps: %.0f steps/s, %.1f %% of %d x the empty timer's ticks (target"
+        " >= 90 %%)\n",
+        stepRate, 100 * stepRate / (stepsPerTick * refRate), stepsPerTick);
+  }
+  std::printf(
+      "  CPU of one core: window %.1f %%, empty timer %.1f %%, difference %.1f points"
+      " (target <= 3)\n",
+      100 * cpuShare, 100 * refCpu / refSeconds, 100 * (cpuShare - refCpu / refSeconds));
   std::printf(
       "  window resident set: %.1f MB at the start, %.1f MB at the end, %.1f to %.1f MB"
       " over the run (target <= 80 MB, flat)\n",

@@ -133,9 +133,9 @@ class AboutTest : public QObject {
                                    "F7 - Продолжить, F10 - Сделать 1 шаг решения, F11 - Шаг назад, "
                                    "F9 - Реверс, "
                                    "F8 - Очистить, F4 - Показать шары, Ctrl+- - Замедлить, "
-                                   "Ctrl+= - Ускорить, F1 - эта справка, Ctrl+O и Ctrl+S - "
-                                   "открыть и сохранить параметры, Ctrl+E - экспорт истории, "
-                                   "Ctrl+Q - выход."));
+                                   "Ctrl+= - Ускорить, Ctrl+T - Оценить точность, F1 - эта "
+                                   "справка, Ctrl+O и Ctrl+S - открыть и сохранить параметры, "
+                                   "Ctrl+E - экспорт истории, Ctrl+Q - выход."));
     QCOMPARE(form.findChild<QCheckBox*>("Check2")->toolTip(),
              QString::fromUtf8("Добавлять записи в файл при движении. Записи идут в файл ") +
                  QString::fromStdString(DefaultRecordFile()));

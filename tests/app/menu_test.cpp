@@ -69,6 +69,7 @@ class MenuTest : public QObject {
         {"SaveTrajectory", "Сохранить траекторию (PNG)…", QKeySequence()},
         {"SaveGraph", "Сохранить график (PNG)…", QKeySequence()},
         {"Exit", "Выход", QKeySequence("Ctrl+Q")},
+        {"EstimateAccuracy", "Оценить точность", QKeySequence("Ctrl+T")},
         {"About", "About", QKeySequence("F1")},
     };
     for (const auto& item : items) {
@@ -76,6 +77,7 @@ class MenuTest : public QObject {
       QCOMPARE(Item(form, item.name)->shortcut(), item.keys);
     }
     QVERIFY(Menu(form, "FileMenu")->actions().contains(Item(form, "Exit")));
+    QVERIFY(Menu(form, "RunMenu")->actions().contains(Item(form, "EstimateAccuracy")));
     QVERIFY(Menu(form, "HelpMenu")->actions().contains(Item(form, "About")));
     // A right click on a picture offers to save it.
     QCOMPARE(Picture(form, "Picture1").actions(), QList<QAction*>{Item(form, "SaveTrajectory")});

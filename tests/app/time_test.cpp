@@ -278,7 +278,10 @@ class TimeTest : public QObject {
         {"SpeedUp", "Ускорить", QKeySequence("Ctrl+=")},
     };
     const QList<QAction*> actions = form.findChild<QMenu*>("RunMenu")->actions();
-    QCOMPARE(actions.size(), qsizetype{std::size(items)});
+    // The run commands, then apart from them the estimate of the run's accuracy.
+    QCOMPARE(actions.size(), qsizetype{std::size(items)} + 2);
+    QVERIFY(actions[std::size(items)]->isSeparator());
+    QCOMPARE(actions.back()->objectName(), QString("EstimateAccuracy"));
     for (std::size_t k = 0; k < std::size(items); ++k) {
       QCOMPARE(actions[k]->objectName(), QString(items[k].item));
       QCOMPARE(actions[k]->text(), QString::fromUtf8(items[k].text));
