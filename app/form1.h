@@ -21,6 +21,8 @@
 #include "run/history.h"
 #include "run/timeline.h"
 #include "setup/presets.h"
+#include "view/impact_table.h"
+#include "view/overlays.h"
 #include "view/picture_boxes.h"
 
 class QCheckBox;
@@ -33,6 +35,7 @@ class QSlider;
 namespace zunk {
 
 class Form2;
+class ImpactTableWindow;
 class PictureBox;
 class ZoomStyle;
 
@@ -110,6 +113,9 @@ class Form1 : public QWidget, public Window {
   static constexpr double kMinZoom = 0.5, kMaxZoom = 8;
   // The About window while it is open, otherwise null.
   Form2* AboutWindow() const;
+  // "Таблица до и после" of the menu "Вид" (form1_commands.cpp): opens the table's window, or
+  // brings it to the front.
+  void ShowImpactTable();
   // The table of the last estimate while it is open, otherwise null.
   AccuracyWindow* AccuracyTable() const;
 
@@ -158,6 +164,11 @@ class Form1 : public QWidget, public Window {
 
   // form1_menus.cpp: the menus, the commands' buttons and keys.
   QMenuBar* CreateMenuBar();
+  // The menu "Вид": what the pictures show beyond the usual, and the table before and after.
+  void CreateViewMenu(QMenuBar* bar);
+  void ShowOverlay(const OverlayInfo& overlay, bool on);
+  // Draws the overlays that are on over what the pictures hold.
+  void DrawOverlays();
   // Each picture's right click offers its item of the menu.
   void AddContextMenus();
   void ConnectCommands();
@@ -227,6 +238,13 @@ class Form1 : public QWidget, public Window {
   PictureBox* picture1_ = nullptr;
   PictureBox* picture2_ = nullptr;
   QPointer<Form2> about_;
+  Overlays overlays_;
+  // The graph has its coordinate system, which the overlays are drawn in: Clear or a Start has
+  // drawn its grid.
+  bool graphDrawn_ = false;
+  // The record as the last Start left it, for the table before and after.
+  std::optional<ImpactMoment> startMoment_;
+  QPointer<ImpactTableWindow> impactTable_;
   StartedRun started_;
   QPointer<AccuracyEstimator> estimator_;
   QPointer<AccuracyWindow> accuracy_;

@@ -1,9 +1,11 @@
 // The commands of the main window: the buttons' procedures and the step back, the timer's steps,
-// the ready experiments and the About window. Every step goes through the timeline, so that a
-// step back can return to the state before it.
+// the ready experiments, the About window, the window of the table before and after and the
+// estimate of the accuracy. Every step goes through the timeline, so that a step back can return
+// to the state before it.
 #include "app/accuracy_window.h"
 #include "app/form1.h"
 #include "app/form2.h"
+#include "app/impact_table_window.h"
 #include "app/picture_box.h"
 #include "run/show_balls.h"
 #include "setup/panel.h"
@@ -46,6 +48,8 @@ void Form1::StartExperiment() {
       history_.Restart();
       timeline_.Begin();
       started_.Started(panel);
+      startMoment_ = MomentOf(e_);
+      graphDrawn_ = true;
     }
   });
   ScheduleRefresh();
@@ -66,6 +70,9 @@ void Form1::ExitProgram() {
   if (about_ != nullptr) {
     about_->close();
   }
+  if (impactTable_ != nullptr) {
+    impactTable_->close();
+  }
   if (accuracy_ != nullptr) {
     accuracy_->close();
   }
@@ -77,6 +84,7 @@ void Form1::ClearPictures() {
     picture2_->Clear();
     DrawFieldGrid(e_, *picture1_);
     DrawGraphGrid(*picture2_);
+    graphDrawn_ = true;
   });
 }
 
@@ -93,6 +101,23 @@ void Form1::ShowAbout() {
 
 Form2* Form1::AboutWindow() const {
   return about_ != nullptr && !about_->isHidden() ? about_.data() : nullptr;
+}
+
+void Form1::ShowImpactTable() {
+  if (impactTable_ == nullptr) {
+    impactTable_ = new ImpactTableWindow(
+        [this]() -> std::optional<ImpactTable> {
+          if (!startMoment_) {
+            return std::nullopt;
+          }
+          return MakeImpactTable(*startMoment_, MomentOf(e_));
+        },
+        BoxFont(), this);
+  }
+  impactTable_->setWindowState(impactTable_->windowState() & ~Qt::WindowMinimized);
+  impactTable_->show();
+  impactTable_->raise();
+  impactTable_->activateWindow();
 }
 
 void Form1::EstimateAccuracyOfRun() {

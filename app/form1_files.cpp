@@ -53,6 +53,7 @@ bool Form1::ExportHistory(const std::string& path) {
 }
 
 bool Form1::SavePicture(int picture, const std::string& path) {
+  DrawOverlays();
   return zunk::SavePicture(picture == 1 ? picture1_->Raster() : picture2_->Raster(), path, *this);
 }
 

@@ -27,6 +27,7 @@
 #include "app/form1.h"
 #include "app/hints.h"
 #include "app/picture_box.h"
+#include "view/graph.h"
 
 namespace zunk {
 
@@ -124,11 +125,45 @@ QMenuBar* Form1::CreateMenuBar() {
     connect(action, &QAction::triggered, this, [this, &p] { ChoosePreset(p); });
   }
 
+  CreateViewMenu(bar);
+
   QMenu* help = bar->addMenu("Справка");
   help->setObjectName("HelpMenu");
   connect(add(help, "About", "About", QKeySequence(Qt::Key_F1)), &QAction::triggered, this,
           &Form1::ShowAbout);
   return bar;
+}
+
+void Form1::CreateViewMenu(QMenuBar* bar) {
+  QMenu* view = bar->addMenu("Вид");
+  view->setObjectName("ViewMenu");
+  for (const OverlayInfo& overlay : kOverlays) {
+    QAction* action = view->addAction(QString::fromUtf8(overlay.caption));
+    action->setObjectName(overlay.name);
+    action->setCheckable(true);
+    connect(action, &QAction::toggled, this,
+            [this, &overlay](bool on) { ShowOverlay(overlay, on); });
+  }
+  view->addSeparator();
+  QAction* table = view->addAction("Таблица до и после");
+  table->setObjectName("ImpactTable");
+  connect(table, &QAction::triggered, this, &Form1::ShowImpactTable);
+}
+
+// Switched off, an overlay stays in the picture until the next Start or "Очистить" draws afresh:
+// nothing keeps what it covers.
+void Form1::ShowOverlay(const OverlayInfo& overlay, bool on) {
+  overlays_.*overlay.on = on;
+  if (on) {
+    DrawOverlays();
+    ScheduleRefresh();
+  }
+}
+
+void Form1::DrawOverlays() {
+  if (overlays_.legend && graphDrawn_) {
+    DrawGraphLegend(*picture2_);
+  }
 }
 
 void Form1::AddContextMenus() {

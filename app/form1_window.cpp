@@ -52,6 +52,10 @@ void Form1::ScheduleRefresh() {
 }
 
 void Form1::Refresh() {
+  // Over the points plotted since.
+  if (picture2_->HasUnshown()) {
+    DrawOverlays();
+  }
   picture1_->Refresh();
   picture2_->Refresh();
   ShowTime();

@@ -112,6 +112,16 @@ void PictureBox::Point(float x, float y, Rgb colour) {
   Changed();
 }
 
+void PictureBox::Text(float x, float y, std::string_view text, Rgb colour,
+                      std::optional<Rgb> background) {
+  raster_.Text(x, y, text, colour, background);
+  Changed();
+}
+
+UserSize PictureBox::TextCell() const {
+  return raster_.TextCell();
+}
+
 void PictureBox::TrailPoint(float x, float y, Rgb colour) {
   raster_.TrailPoint(x, y, colour);
   Changed();

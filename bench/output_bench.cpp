@@ -7,6 +7,9 @@
 #include "bench/default_run.h"
 #include "bench/plain_step.h"
 #include "run/dostep.h"
+#include "view/graph.h"
+#include "view/picture_boxes.h"
+#include "view/raster_surface.h"
 #include "view/trajectory.h"
 
 namespace zunk::bench {
@@ -88,6 +91,18 @@ void TrailBenchmark(benchmark::State& state) {
   }
 }
 
+// The legend drawn again over the graph, as the window does at every refresh of a run while it
+// is on, on a graph of the zoom's size.
+void LegendBenchmark(benchmark::State& state) {
+  const int zoom = static_cast<int>(state.range(0));
+  RasterSurface graph(kPicture2Width * zoom, kPicture2Height * zoom, Rgb{255, 255, 255}, zoom);
+  DrawGraphGrid(graph);
+  for (auto _ : state) {
+    DrawGraphLegend(graph);
+    benchmark::ClobberMemory();
+  }
+}
+
 // Steps at NPic = 10 with a trail of `points` already on the picture: the cost of a redraw must not
 // grow with it. Every stretch of kTrailStretch steps starts again from the same state, its first
 // redraw plotting the trail whole (once in 300 redraws).
@@ -127,6 +142,10 @@ void RegisterOutputBenchmarks() {
   benchmark::RegisterBenchmark("dostep/default", DoStepBenchmark, std::string());
   benchmark::RegisterBenchmark("dostep/quiet", DoStepBenchmark, std::string("1000"));
   benchmark::RegisterBenchmark("trail/32767", TrailBenchmark)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("legend", LegendBenchmark)
+      ->Arg(1)
+      ->Arg(8)
+      ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace zunk::bench

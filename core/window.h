@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@ class RasterSurface;
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
   friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// A size in user units.
+struct UserSize {
+  float width = 0, height = 0;
 };
 
 // A drawing surface that keeps what is drawn. Coordinates are in the user coordinate system set
@@ -28,6 +34,16 @@ class Surface {
   virtual void Line(float x1, float y1, float x2, float y2, Rgb colour) = 0;
   virtual void Circle(float x, float y, float radius, Rgb colour) = 0;
   virtual void Point(float x, float y, Rgb colour) = 0;
+  // Writes `text` (UTF-8) in the surface's own small font, crisp at every zoom: each character
+  // a cell of whole pixels, as many to a text pixel as the pen is wide. (x, y) is the top-left
+  // corner of the first cell; a line break goes on below the first cell of the line. With a
+  // background every cell, a space's too, is filled with it first; without, the glyphs alone
+  // are drawn over what is there. A surface that keeps nothing it is given writes nothing.
+  virtual void Text(float /*x*/, float /*y*/, std::string_view /*text*/, Rgb /*colour*/,
+                    std::optional<Rgb> /*background*/) {}
+  // The size of a cell of Text, both positive, in the coordinate system set now; none where
+  // Text writes nothing.
+  virtual UserSize TextCell() const { return {}; }
 
   // A trail: points that a redraw puts back over whatever was drawn on them since, so that it
   // looks as if every point were plotted again in its order, at the cost of the new one. A

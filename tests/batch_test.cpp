@@ -7,15 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -32,8 +35,10 @@
 #include "setup/panel.h"
 #include "setup/parameters.h"
 #include "setup/presets.h"
+#include "setup/start.h"
 #include "tests/text_files.h"
 #include "view/fields.h"
+#include "view/graph.h"
 #include "view/headless_window.h"
 
 extern char** environ;
@@ -275,6 +280,10 @@ TEST_F(BatchTest, UsageErrorsExitTwoWithOneLine) {
       {"--answer", "maybe"},
       {"--reverse-at", "0"},
       {"--reverse-at", "x"},
+      {"--impact-table", ""},
+      {"--show", "legends"},
+      {"--show", "legend,"},
+      {"--show", ""},
       {"--back-at", "5"},
       {"--back-at", "5:"},
       {"--back-at", ":5"},
@@ -504,7 +513,8 @@ TEST_F(BatchTest, ReverseAtPressesReverseAfterTheTick) {
 }
 
 // A run of S ticks with steps back ends as the plain run of S ticks less the steps back: the
-// fields, both pictures, the time history, the summary row and the accuracy alike. Reverses after
+// fields, both pictures (the graph's legend on), the time history, the table before and after,
+// the summary row and the accuracy alike. Reverses after
 // the state gone back to are undone; those later count their ticks from there; and no step back
 // goes past Start. Each case: the words of both runs but --steps, the ticks of each, and the
 // options of the run with steps back and of its plain twin.
@@ -575,9 +585,10 @@ TEST_F(BatchTest, BackAtEndsAsThePlainRunWithoutTheUndoneSteps) {
       std::vector<std::string> args = c.panel;
       args.insert(args.end(), more.begin(), more.end());
       const std::string at = (folder_ / tag).string();
-      args.insert(args.end(), {"--steps", std::to_string(ticks), "--print-fields", "--csv",
-                               at + ".csv", "--summary", at + ".sum", "--png-trajectory",
-                               at + "1.png", "--png-graph", at + "2.png"});
+      args.insert(args.end(),
+                  {"--steps", std::to_string(ticks), "--print-fields", "--csv", at + ".csv",
+                   "--summary", at + ".sum", "--png-trajectory", at + "1.png", "--png-graph",
+                   at + "2.png", "--impact-table", at + ".imp", "--show", "legend"});
       return args;
     };
     const Child back = Spawn(outputs("back", c.ticks, c.back), "C.UTF-8", Out::kFile, "back");
@@ -587,7 +598,7 @@ TEST_F(BatchTest, BackAtEndsAsThePlainRunWithoutTheUndoneSteps) {
     EXPECT_EQ(b.status, p.status) << b.err;
     EXPECT_EQ(b.err, p.err);
     EXPECT_EQ(b.out, p.out);
-    for (const char* file : {".csv", ".sum", "1.png", "2.png"}) {
+    for (const char* file : {".csv", ".sum", "1.png", "2.png", ".imp"}) {
       const std::string got = Slurp(folder_ / ("back" + std::string(file)));
       EXPECT_FALSE(got.empty()) << file;
       EXPECT_TRUE(got == Slurp(folder_ / ("plain" + std::string(file)))) << file;
@@ -1015,6 +1026,9 @@ TEST_F(BatchTest, TwoOutputsOnOneFileAreAUsageError) {
       {"--csv", existing.string(), "--summary", link.string()},
       {"--png-graph", hard.string(), "--summary", existing.string()},
       {"--csv", "-", "--summary", out},
+      {"--impact-table", a, "--png-graph", a},
+      {"--impact-table", "-", "--csv", "-"},
+      {"--impact-table", "-", "--summary", out},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(testing::Message()
@@ -1084,6 +1098,81 @@ TEST_F(BatchTest, ARunThatEndsInAUsageErrorStillWritesItsSummaryRow) {
               c.m10.empty() ? static_cast<long>(inputs) : 0);
     EXPECT_TRUE(text.ends_with(",0," + c.status + "," + CsvField(c.message) + "\n")) << text;
   }
+}
+
+// The billiard balls' impact as its table tells it: the velocities exchanged, the momentum and the
+// kinetic energy passed on whole; the same text on standard output and in a file, with a point in
+// either locale.
+TEST_F(BatchTest, ImpactTableIsTheBalanceSheetOfTheRun) {
+  const fs::path file = folder_ / "impact.csv";
+  const Result r = Run({"--preset", "billiard-head-on", "--impact-table", "-"}, "ru_RU.UTF-8");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Run({"--preset", "billiard-head-on", "--impact-table", file.string()}).status, 0);
+  EXPECT_EQ(Slurp(file), r.out);
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 7u) << r.out;
+  EXPECT_EQ(lines[0],
+            "quantity,ball1_before,ball2_before,total_before,ball1_after,ball2_after,total_after");
+  std::map<std::string, std::vector<std::string>> rows;
+  for (std::size_t k = 1; k < lines.size(); ++k) {
+    const std::vector<std::string> row = Fields(lines[k]);
+    ASSERT_EQ(row.size(), 7u) << lines[k];
+    rows[row[0]] = row;
+  }
+  const auto value = [&rows](const char* quantity, int column) {
+    return Number(rows[quantity].at(column)).value_or(NAN);
+  };
+  // 0.17 kg at 2 m/s on one at rest.
+  EXPECT_EQ(rows["vx"], (std::vector<std::string>{"vx", "2", "0", "1", rows["vx"][4], rows["vx"][5],
+                                                  rows["vx"][6]}));
+  EXPECT_NEAR(value("vx", 4), 0, 1e-3);
+  EXPECT_NEAR(value("vx", 5), 2, 1e-3);
+  EXPECT_NEAR(value("vx", 6), 1, 1e-10);
+  EXPECT_DOUBLE_EQ(value("px", 3), 0.34);
+  EXPECT_NEAR(value("px", 6), 0.34, 1e-11);
+  EXPECT_DOUBLE_EQ(value("E", 1), 0.34);
+  EXPECT_NEAR(value("E", 5), 0.34, 1e-3);
+  EXPECT_EQ(rows["w"], (std::vector<std::string>{"w", "0", "0", "", "0", "0", ""}));
+}
+
+// --show legend: the graph's PNG is the headless graph with the legend drawn over it when the run
+// ends, pixel for pixel; the trajectory's is as without it.
+TEST_F(BatchTest, ShowLegendDrawsItOverTheFinishedGraphAlone) {
+  const fs::path graph = folder_ / "g.png", plainGraph = folder_ / "p.png";
+  const fs::path trajectory = folder_ / "t.png", plainTrajectory = folder_ / "u.png";
+  ASSERT_EQ(Run({"--steps", "700", "--show", "legend", "--png-graph", graph.string(),
+                 "--png-trajectory", trajectory.string()})
+                .status,
+            0);
+  ASSERT_EQ(Run({"--steps", "700", "--png-graph", plainGraph.string(), "--png-trajectory",
+                 plainTrajectory.string()})
+                .status,
+            0);
+  EXPECT_EQ(Slurp(trajectory), Slurp(plainTrajectory));
+  EXPECT_NE(Slurp(graph), Slurp(plainGraph));
+
+  Experiment e;
+  HeadlessWindow w;
+  LoadForm(e, w);
+  ASSERT_TRUE(StartExperiment(e, w));
+  const fs::path record = folder_ / "zunk.dat";
+  for (int tick = 0; tick < 700 && w.timerEnabled; ++tick) {
+    DoStep(e, w, record.string());
+  }
+  DrawGraphLegend(w.picture2);
+  const QImage image =
+      QImage(QString::fromStdString(graph.string())).convertToFormat(QImage::Format_RGB888);
+  ASSERT_EQ(image.width(), w.picture2.Width());
+  ASSERT_EQ(image.height(), w.picture2.Height());
+  int differing = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      const Rgb q = w.picture2.Pixel(x, y);
+      differing += qRed(p) != q.r || qGreen(p) != q.g || qBlue(p) != q.b;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 // --accuracy: one row per column of --csv, in the history's order, the run's own values, with a

@@ -151,5 +151,63 @@ TEST(GraphPoints, APointOffThePictureIsNoFailure) {
   }
 }
 
+// The legend's box on the 425 × 241 picture at zoom 1: cells of 6 × 11 pixels, 8 lines of 24
+// cells (" ▬ " + "VX1,VY1" + " " + "Mv, (м/с)/см" + " ", the longest) against the top right
+// corner: columns 425 − 144 = 281 … 424, rows 0 … 87; the frame down column 281 and along
+// row 88.
+TEST(GraphLegend, BoxSamplesAndFrameWhereTheCellsPutThem) {
+  RasterSurface plain(425, 241, Rgb{255, 255, 255});
+  DrawGraphGrid(plain);
+  Experiment e = GraphStep();
+  e.T = 0.3;  // abscissa 12: points inside the box's columns, which the legend covers
+  PlotGraphPoints(e, plain);
+  RasterSurface s = plain;
+  DrawGraphLegend(s);
+  constexpr int kLeft = 281, kBottom = 88;
+  const Rgb samples[] = {{250, 0, 0},   {180, 0, 0}, {200, 200, 0}, {0, 250, 0},
+                         {0, 200, 200}, {0, 0, 250}, {0, 0, 180}};
+  for (int y = 0; y < 241; ++y) {
+    for (int x = 0; x < 425; ++x) {
+      const Rgb p = s.Pixel(x, y);
+      if (x < kLeft || y > kBottom) {
+        ASSERT_EQ(p, plain.Pixel(x, y)) << x << "," << y << ": outside the box";
+        continue;
+      }
+      if (x == kLeft || y == kBottom) {
+        ASSERT_EQ(p, kInk) << x << "," << y << ": the frame";
+        continue;
+      }
+      // Line k's sample "▬" is its second cell, columns 287 … 291, glyph rows 3 … 5 below the
+      // blank row: rows 11·k + 4 … 11·k + 6.
+      const int line = y / 11, row = y % 11;
+      const bool sample = line < 7 && x >= 287 && x <= 291 && row >= 4 && row <= 6;
+      if (sample) {
+        ASSERT_EQ(p, samples[line]) << x << "," << y;
+      } else {
+        ASSERT_TRUE(p == kInk || p == s.Background()) << x << "," << y << ": text or blank";
+      }
+    }
+  }
+  // The last line: "   T" and the scale of time: T's bar in row 77 + 1, columns 299 … 303.
+  for (int x = 299; x <= 303; ++x) {
+    EXPECT_EQ(s.Pixel(x, 78), kInk) << x;
+  }
+  EXPECT_EQ(s.Pixel(298, 78), s.Background());
+  EXPECT_EQ(s.Pixel(301, 84), kInk);
+}
+
+// At zoom 2 the box keeps its share of the picture: a text pixel of two screen pixels.
+TEST(GraphLegend, AtZoomTwoTheBoxIsTwiceAsLarge) {
+  RasterSurface s(850, 482, Rgb{255, 255, 255}, 2);
+  DrawGraphGrid(s);
+  DrawGraphLegend(s);
+  EXPECT_EQ(s.Pixel(562, 100), kInk);  // the frame, a line two pixels wide from column 562
+  EXPECT_EQ(s.Pixel(563, 100), kInk);
+  EXPECT_EQ(s.Pixel(561, 100), s.Background());
+  EXPECT_EQ(s.Pixel(574, 8), (Rgb{250, 0, 0}));  // the first sample: column 2·287, row 2·4
+  EXPECT_EQ(s.Pixel(583, 13), (Rgb{250, 0, 0}));
+  EXPECT_EQ(s.Pixel(584, 13), s.Background());
+}
+
 }  // namespace
 }  // namespace zunk

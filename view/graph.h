@@ -32,6 +32,13 @@ std::span<const GraphCurve> GraphCurves();
 // Sets the coordinate system 0..14 × −4..4 of Picture2 and draws the grid over it.
 void DrawGraphGrid(Surface& picture2);
 
+// The legend, over what the picture holds, in a box at its top right: for each curve (those of
+// one colour and scale on one line) a sample of its colour, its symbol and the label of its scale
+// field with the unit of a division ("Mx, м/см"), and the same for the time axis. Start and
+// Clear draw the grid afresh and take it away; the window draws it again over the points it
+// plots, and the batch runner over the finished graph.
+void DrawGraphLegend(Surface& picture2);
+
 // One point of each curve of GraphCurves() at abscissa T/Mt; nGraph = 0.
 void PlotGraphPoints(Experiment& e, Surface& picture2);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/checked.h"
+#include "view/glyphs.h"
 
 namespace zunk {
 
@@ -45,6 +46,25 @@ long long FloorSqrt(long long m) {
     ++x;
   }
   return x;
+}
+
+// The character that starts at text[at], and `at` moved past it; a byte that starts no character
+// of UTF-8 is one character that no glyph draws.
+char32_t NextCharacter(std::string_view text, std::size_t& at) {
+  const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(at++);
+  const int more = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : -1;
+  if (more < 0 || at + more > text.size()) {
+    return U'\uFFFD';
+  }
+  char32_t c = more == 0 ? lead : lead & (more == 1 ? 0x1F : 0x0F);
+  for (int k = 0; k < more; ++k) {
+    if ((byte(at) & 0xC0) != 0x80) {
+      return U'\uFFFD';
+    }
+    c = c << 6 | (byte(at++) & 0x3F);
+  }
+  return c;
 }
 
 }  // namespace
@@ -420,6 +440,38 @@ void RasterSurface::Ring(long long cx, long long cy, long long r, Rgb colour) {
       Fill(cx + in, py, out - in + 1, 1, colour);
     }
   }
+}
+
+void RasterSurface::Text(float x, float y, std::string_view text, Rgb colour,
+                         std::optional<Rgb> background) {
+  const long long left = RoundPixel(CheckedPixelX(x)), top = RoundPixel(CheckedPixelY(y));
+  const long long pen = pen_;
+  long long column = left, row = top;
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = NextCharacter(text, at);
+    if (c == U'\n') {
+      column = left;
+      row += kCellHeight * pen;
+      continue;
+    }
+    if (background) {
+      Fill(column, row, kCellWidth * pen, kCellHeight * pen, *background);
+    }
+    const Glyph& glyph = GlyphOf(c);
+    for (int gy = 0; gy < kGlyphHeight; ++gy) {
+      for (int gx = 0; gx < kGlyphWidth; ++gx) {
+        if ((glyph[gy] >> (kGlyphWidth - 1 - gx) & 1) != 0) {
+          Fill(column + gx * pen, row + (kGlyphTop + gy) * pen, pen, pen, colour);
+        }
+      }
+    }
+    column += kCellWidth * pen;
+  }
+}
+
+UserSize RasterSurface::TextCell() const {
+  return {static_cast<float>(kCellWidth * pen_ * std::fabs(right_ - left_) / width_),
+          static_cast<float>(kCellHeight * pen_ * std::fabs(bottom_ - top_) / height_)};
 }
 
 }  // namespace zunk

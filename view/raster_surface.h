@@ -38,6 +38,9 @@ class RasterSurface : public Surface {
   void Line(float x1, float y1, float x2, float y2, Rgb colour) override;
   void Circle(float x, float y, float radius, Rgb colour) override;
   void Point(float x, float y, Rgb colour) override;
+  void Text(float x, float y, std::string_view text, Rgb colour,
+            std::optional<Rgb> background) override;
+  UserSize TextCell() const override;
   int TrailLength() const override { return trailLength_; }
   void ForgetTrail() override;
   void TrailPoint(float x, float y, Rgb colour) override;

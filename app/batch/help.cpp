@@ -16,7 +16,8 @@ constexpr const char* kHelpTop =
     R"(Usage: zunk2-batch [--set NAME=TEXT | --load FILE | --save FILE | --preset ID]...
                    [--steps N] [--record FILE] [--answer yes|no] [--reverse-at K]...
                    [--back-at K:N]... [--print-fields] [--csv FILE] [--png-trajectory FILE]
-                   [--png-graph FILE] [--summary FILE] [--accuracy FILE]
+                   [--png-graph FILE] [--impact-table FILE] [--show LIST] [--summary FILE]
+                   [--accuracy FILE]
        zunk2-batch --list-presets | --summary-header | --help | --version
 
 Runs one Zunk2 experiment (the impact of two balls) without a window, exactly as the main
@@ -39,10 +40,10 @@ On a terminal, runs longer than a second show their progress on standard error.
 
 Exit status: 0 when all N ticks ran and the timer is still enabled; 1 when the run ended
 early (Start did not start the timer, or a step stopped it) or a file of --csv, --png-*,
---summary, or the standard output of any option that prints, could not be written (one line on
-standard error with its path and the reason; a --csv file stops the run there); 2 for a
-usage error, a parameter file that cannot be loaded or saved or two outputs on one file
-included (one line on standard error).
+--impact-table, --summary, or the standard output of any option that prints, could not be
+written (one line on standard error with its path and the reason; a --csv file stops the run
+there); 2 for a usage error, a parameter file that cannot be loaded or saved or two outputs on
+one file included (one line on standard error).
 
 Example (the default experiment through the impact, with records in z.dat):
   zunk2-batch --set Check2=1 --steps 800 --record z.dat --print-fields

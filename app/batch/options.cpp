@@ -97,6 +97,29 @@ PanelAction ParseSetting(std::string_view argument) {
   return s;
 }
 
+// The overlays of a comma list of their names, each once.
+Overlays ParseShown(std::string_view list) {
+  std::string names;
+  for (const OverlayInfo& overlay : kOverlays) {
+    names += names.empty() ? "" : ", ";
+    names += overlay.name;
+  }
+  Overlays shown;
+  for (std::size_t from = 0; from <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', from), list.size());
+    const std::string_view name = list.substr(from, comma - from);
+    const auto overlay = std::find_if(std::begin(kOverlays), std::end(kOverlays),
+                                      [name](const OverlayInfo& k) { return k.name == name; });
+    if (overlay == std::end(kOverlays)) {
+      throw UsageError("--show takes a comma list of " + names + ", not '" + std::string(name) +
+                       "'");
+    }
+    shown.*overlay->on = true;
+    from = comma + 1;
+  }
+  return shown;
+}
+
 // The value of an option that names a file to write.
 std::string OutputFile(std::string_view option, std::string_view value) {
   if (value.empty()) {
@@ -194,6 +217,21 @@ constexpr Option kOptions[] = {
      }},
     {"--png-graph", "FILE", "After the run, write the time graph to FILE as PNG, 425 x 241 pixels.",
      [](std::string_view value, Options& o) { o.pngGraph = OutputFile("--png-graph", value); }},
+    {"--impact-table", "FILE",
+     "After the run, also one that ended early, write the table before and after\n"
+     "the impact to FILE ('-': standard output) as CSV, a decimal point whatever\n"
+     "the locale: the header quantity,ball1_before,ball2_before,total_before,\n"
+     "ball1_after,ball2_after,total_after, then the rows vx, vy (their total the\n"
+     "velocity of the centre of mass), px, py (m*v, the Lorentz masses with\n"
+     "Lorentz), E (kinetic, the spin's included) and w (no total) in SI units;\n"
+     "before is at Start, after at the end of the run.",
+     [](std::string_view value, Options& o) {
+       o.impactTable = OutputFile("--impact-table", value);
+     }},
+    {"--show", "LIST",
+     "Draw more in the pictures of --png-trajectory and --png-graph: a comma list\n"
+     "of legend (the graph's curves with their colours and units).",
+     [](std::string_view value, Options& o) { o.shown = ParseShown(value); }},
     {"--summary", "FILE",
      "When the run ends, append one CSV row to FILE ('-': standard output): the\n"
      "inputs as set (as a parameter file names them), the last row of the time\n"
@@ -230,8 +268,9 @@ std::vector<Output> Outputs(const Options& o) {
   }
   for (const auto& [option, path] :
        {std::pair{"--csv", &o.csv}, std::pair{"--summary", &o.summary},
-        std::pair{"--accuracy", &o.accuracy}, std::pair{"--png-trajectory", &o.pngTrajectory},
-        std::pair{"--png-graph", &o.pngGraph}, std::pair{"--record", &o.record}}) {
+        std::pair{"--impact-table", &o.impactTable}, std::pair{"--accuracy", &o.accuracy},
+        std::pair{"--png-trajectory", &o.pngTrajectory}, std::pair{"--png-graph", &o.pngGraph},
+        std::pair{"--record", &o.record}}) {
     if (*path) {
       outputs.push_back({option, **path});
     }
@@ -242,7 +281,7 @@ std::vector<Output> Outputs(const Options& o) {
 bool IsStandardOutput(const Output& output) {
   return output.path == kStandardOutput &&
          (output.option == std::string_view("--csv") || output.option == "--summary" ||
-          output.option == "--accuracy");
+          output.option == "--impact-table" || output.option == "--accuracy");
 }
 
 // Whether two outputs are one file: the same path once links and dots are resolved (a file yet to

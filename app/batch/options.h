@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/window.h"
+#include "view/overlays.h"
 
 namespace zunk::batch {
 
@@ -44,6 +45,8 @@ struct Options {
   std::optional<std::string> pngTrajectory;
   std::optional<std::string> pngGraph;
   std::optional<std::string> summary;
+  std::optional<std::string> impactTable;
+  Overlays shown;
   std::optional<std::string> accuracy;
   bool summaryHeader = false;
   bool help = false;

@@ -28,7 +28,9 @@
 #include "setup/presets.h"
 #include "setup/reverse.h"
 #include "setup/start.h"
+#include "view/graph.h"
 #include "view/headless_window.h"
+#include "view/impact_table.h"
 #include "view/record.h"
 
 namespace zunk::batch {
@@ -259,8 +261,12 @@ Ticks RunTicksBack(const Options& o, Experiment& e, HeadlessWindow& w,
 }  // namespace
 
 Ticks RunTicks(const Options& o, Experiment& e, HeadlessWindow& w, const std::string& recordFile,
-               GraphStepObserver* observer, const std::function<bool(long long ticks)>& stop) {
-  StartExperiment(e, w);
+               GraphStepObserver* observer, const std::function<bool(long long ticks)>& stop,
+               const std::function<void(bool accepted)>& started) {
+  const bool accepted = StartExperiment(e, w);
+  if (started) {
+    started(accepted);
+  }
   if (!o.backsAfterTick.empty()) {
     return RunTicksBack(o, e, w, recordFile, observer, stop);
   }
@@ -352,14 +358,22 @@ int RunExperiment(const Options& o) {
   GraphStepObserver* observer = history && (o.csv || o.summary) ? &*history : nullptr;
 
   Ticks ticks;
+  ImpactMoment start{};
+  bool started = false;
   if (history) {
-    ticks = RunTicks(o, e, w, recordFile, observer, [&](long long done) {
-      progress.Show(done);
-      if (twins) {
-        twins->Ticked(course.Settled(done));
-      }
-      return !history->Failure().empty();
-    });
+    ticks = RunTicks(
+        o, e, w, recordFile, observer,
+        [&](long long done) {
+          progress.Show(done);
+          if (twins) {
+            twins->Ticked(course.Settled(done));
+          }
+          return !history->Failure().empty();
+        },
+        [&](bool accepted) {
+          started = accepted;
+          start = MomentOf(e);
+        });
     history->Finish();
     try {
       if (csv) {
@@ -392,6 +406,10 @@ int RunExperiment(const Options& o) {
       fail(error.what());
     }
   }
+  // Over the finished graph, as the window keeps it over the points it plots.
+  if (o.shown.legend && started) {
+    DrawGraphLegend(w.picture2);
+  }
   for (const auto& [path, picture] :
        {std::pair{o.pngTrajectory, &w.picture1}, std::pair{o.pngGraph, &w.picture2}}) {
     try {
@@ -399,6 +417,19 @@ int RunExperiment(const Options& o) {
         WritePng(*path, *picture);
       }
     } catch (const Failure& error) {  // a FileError, or the encoder's failure
+      fail(error.what());
+    }
+  }
+  // Without a Start there is nothing to tell.
+  if (o.impactTable && history) {
+    const std::string table = ImpactTableCsv(MakeImpactTable(start, MomentOf(e)));
+    try {
+      if (*o.impactTable == kStandardOutput) {
+        WriteToStandardOutput(table);
+      } else {
+        WriteWhole(*o.impactTable, table);
+      }
+    } catch (const FileError& error) {
       fail(error.what());
     }
   }

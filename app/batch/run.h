@@ -60,9 +60,11 @@ struct Ticks {
 // reverses and then their steps back after their ticks; `stop`, asked after every tick with the
 // ticks run, ends the run early when it says so (an output that failed). With steps back the
 // ticks go through a timeline, and `observer` is told of the graph steps of the run as it ends,
-// each once no step back can undo it (their records wait till then).
+// each once no step back can undo it (their records wait till then). `started`, if given, is
+// told right after Start whether Start accepted the run, the record then as Start left it.
 Ticks RunTicks(const Options& o, Experiment& e, HeadlessWindow& w, const std::string& recordFile,
-               GraphStepObserver* observer, const std::function<bool(long long ticks)>& stop);
+               GraphStepObserver* observer, const std::function<bool(long long ticks)>& stop,
+               const std::function<void(bool accepted)>& started = nullptr);
 
 // The run of --accuracy as the panel is at Start: its twins, to be told of every tick.
 RunSetup AccuracySetup(const Options& o, const HeadlessWindow& w);

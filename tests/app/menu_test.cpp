@@ -57,7 +57,7 @@ class MenuTest : public QObject {
     for (QAction* a : form.findChild<QMenuBar*>("MenuBar")->actions()) {
       titles.push_back(a->text());
     }
-    QCOMPARE(titles, (QList<QString>{"Файл", "Опыт", "Примеры", "Справка"}));
+    QCOMPARE(titles, (QList<QString>{"Файл", "Опыт", "Примеры", "Вид", "Справка"}));
     const struct {
       const char* name;
       const char* text;

@@ -53,6 +53,8 @@ TEST(BatchOptionsTest, EveryOptionOfTheTableIsAcceptedWithAValue) {
                                                      {"--png-trajectory", "t.png"},
                                                      {"--png-graph", "g.png"},
                                                      {"--summary", "s.csv"},
+                                                     {"--impact-table", "i.csv"},
+                                                     {"--show", "legend"},
                                                      {"--accuracy", "a.csv"}};
   std::set<std::string> names;
   for (const Option& option : OptionTable()) {
