@@ -32,6 +32,7 @@ class QSlider;
 
 namespace zunk {
 
+class BallDrag;
 class Form2;
 class PictureBox;
 class ZoomStyle;
@@ -226,6 +227,7 @@ class Form1 : public QWidget, public Window {
   bool roomKnown_ = false;  // the stage has its size: the window has been shown
   PictureBox* picture1_ = nullptr;
   PictureBox* picture2_ = nullptr;
+  BallDrag* drag_ = nullptr;  // the set-up by hand on picture1_
   QPointer<Form2> about_;
   StartedRun started_;
   QPointer<AccuracyEstimator> estimator_;
