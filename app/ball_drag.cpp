@@ -123,19 +123,19 @@ std::optional<BallDrag::Target> BallDrag::TargetAt(const std::array<Ball, 2>& ba
 }
 
 bool BallDrag::eventFilter(QObject* watched, QEvent* event) {
-  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
   switch (event->type()) {
     case QEvent::MouseMove:
-      FollowPointer(mouse->position());
+      FollowPointer(mouse()->position());
       return held_.has_value();
     case QEvent::MouseButtonPress:
-      if (mouse->button() == Qt::LeftButton) {
-        Press(mouse->position());
+      if (mouse()->button() == Qt::LeftButton) {
+        Press(mouse()->position());
       }
       break;
     case QEvent::MouseButtonRelease:
-      if (mouse->button() == Qt::LeftButton && held_) {
-        Release(mouse->position());
+      if (mouse()->button() == Qt::LeftButton && held_) {
+        Release(mouse()->position());
         return true;
       }
       break;
