@@ -91,6 +91,11 @@ std::optional<std::array<BallDrag::Ball, 2>> BallDrag::Shown() const {
       Ball{{e_.X2 * e_.KMx, e_.Y2 * e_.KMx}, {e_.VX2 * e_.KMv, e_.VY2 * e_.KMv}, e_.D2 * rx}};
 }
 
+double BallDrag::Pen() const {
+  const RasterSurface& raster = picture_.Raster();
+  return std::max(1.0, std::round(raster.Zoom() * picture_.width() / raster.Width()));
+}
+
 double BallDrag::Reach() const {
   // A few pixels of the picture at the form's own size, as many more as it is zoomed.
   return std::max(4.0, 0.012 * picture_.width());
@@ -282,7 +287,7 @@ QRectF BallDrag::OverlayBounds() const {
     }
   }
   // Room for the ring of the choice beyond the ball and the pens' widths.
-  const double margin = 4 + Reach() / 2;
+  const double margin = 5 * Pen() + Reach() / 2;
   return bounds.adjusted(-margin, -margin, margin, margin);
 }
 
@@ -304,6 +309,8 @@ void BallDrag::Paint(QPainter& painter) const {
     return std::fabs(picture_.WidgetPoint(ball.centre + QPointF(ball.radius, 0)).x() -
                      picture_.WidgetPoint(ball.centre).x());
   };
+  // As wide as the picture's own lines at the form's zoom.
+  const double pen = Pen();
   const Rgb ballColours[2] = {kBall1Colour, kBall2Colour};
   const Rgb arrowColours[2] = {kArrow1Colour, kArrow2Colour};
   painter.setBrush(Qt::NoBrush);
@@ -312,18 +319,18 @@ void BallDrag::Paint(QPainter& painter) const {
     const Ball& ball = (*balls)[i];
     const QPointF centre = held_->target.part == Part::kBall ? held_->now : ball.centre;
     const QPointF tip = held_->target.part == Part::kBall ? held_->now + ball.arrow : held_->now;
-    painter.setPen(QPen(ColourOf(arrowColours[i]), 1));
+    painter.setPen(QPen(ColourOf(arrowColours[i]), pen));
     painter.drawLine(at(centre), at(tip));
     if (held_->target.part == Part::kBall) {
-      painter.setPen(QPen(ColourOf(ballColours[i]), 1));
+      painter.setPen(QPen(ColourOf(ballColours[i]), pen));
       painter.drawEllipse(at(centre), pixels(ball), pixels(ball));
     }
   }
   if (chosen_) {
     const Ball& ball = (*balls)[*chosen_];
     const bool movedBall = held_ && held_->target.part == Part::kBall;
-    const double r = pixels(ball) + 3;
-    painter.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
+    const double r = pixels(ball) + 3 * pen;
+    painter.setPen(QPen(QColor(120, 120, 120), pen, Qt::DotLine));
     painter.drawEllipse(at(movedBall ? held_->now : ball.centre), r, r);
   }
 }

@@ -55,6 +55,8 @@ class BallDrag : public QObject {
   std::optional<std::array<Ball, 2>> Shown() const;
   // What the pointer at `widget` would take hold of.
   std::optional<Target> TargetAt(const std::array<Ball, 2>& balls, QPointF widget) const;
+  // The width of the overlay's lines, in the widget's pixels.
+  double Pen() const;
   // The widget's pixels within which a point is taken hold of.
   double Reach() const;
   void FollowPointer(QPointF widget);
