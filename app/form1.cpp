@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/app_icon.h"
+#include "app/ball_drag.h"
 #include "app/catalogue.h"
 #include "app/form2.h"
 #include "app/frame_box.h"
@@ -182,6 +183,7 @@ void Form1::CreateControls() {
       new PictureBox("Picture1", ZoomedRect(kPicture1Box, 1), QPalette::Base, changed, panel_);
   picture2_ = new PictureBox("Picture2", ZoomedRect(kPicture2Box, 1), QPalette::HighlightedText,
                              changed, panel_);
+  drag_ = new BallDrag(*picture1_, e_, *this, [this] { ShowBalls(); });
   panel_->resize(PanelSize(1));
 }
 

@@ -34,6 +34,7 @@ class QSlider;
 
 namespace zunk {
 
+class BallDrag;
 class Form2;
 class ImpactTableWindow;
 class PictureBox;
@@ -237,6 +238,7 @@ class Form1 : public QWidget, public Window {
   bool roomKnown_ = false;  // the stage has its size: the window has been shown
   PictureBox* picture1_ = nullptr;
   PictureBox* picture2_ = nullptr;
+  BallDrag* drag_ = nullptr;  // the set-up by hand on picture1_
   QPointer<Form2> about_;
   Overlays overlays_;
   // The graph has its coordinate system, which the overlays are drawn in: Clear or a Start has

@@ -3,6 +3,7 @@
 // estimate of the accuracy. Every step goes through the timeline, so that a step back can return
 // to the state before it.
 #include "app/accuracy_window.h"
+#include "app/ball_drag.h"
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/impact_table_window.h"
@@ -43,6 +44,7 @@ void Form1::Moved() {
 void Form1::StartExperiment() {
   Run([this] {
     // A Start refused goes no further and the run goes on, its history with it.
+    drag_->SetShowBallsDrawn(false);
     const PanelSnapshot panel = TakePanel(*this);
     if (zunk::StartExperiment(e_, *this)) {
       history_.Restart();
@@ -80,6 +82,7 @@ void Form1::ExitProgram() {
 
 void Form1::ClearPictures() {
   Run([this] {
+    drag_->SetShowBallsDrawn(false);
     picture1_->Clear();
     picture2_->Clear();
     DrawFieldGrid(e_, *picture1_);
@@ -157,6 +160,7 @@ void Form1::ShowBalls() {
     // The panel read anew sized the trail for another run: the states before are not this one's.
     timeline_.Begin();
   });
+  drag_->SetShowBallsDrawn(true);
   ScheduleRefresh();
 }
 
@@ -188,6 +192,7 @@ void Form1::OneStep() {
 void Form1::ReverseExperiment() {
   // The time counts from 0 again; the timeline restarts the history.
   Run([this] {
+    drag_->SetShowBallsDrawn(false);
     timeline_.Reverse();
     started_.Reversed(timeline_.Position());
   });

@@ -167,18 +167,40 @@ void PictureBox::Refresh() {
   }
 }
 
+QPointF PictureBox::UserPoint(QPointF widget) const {
+  // The user coordinates are linear in the raster's pixels: the pixel of 0 and the pixels of a
+  // unit.
+  const double x0 = raster_.PixelX(0), y0 = raster_.PixelY(0);
+  const double px = (widget.x() + 0.5) * raster_.Width() / width() - 0.5;
+  const double py = (widget.y() + 0.5) * raster_.Height() / height() - 0.5;
+  return {(px - x0) / (raster_.PixelX(1) - x0), (py - y0) / (raster_.PixelY(1) - y0)};
+}
+
+QPointF PictureBox::WidgetPoint(QPointF user) const {
+  return {(raster_.PixelX(user.x()) + 0.5) * width() / raster_.Width() - 0.5,
+          (raster_.PixelY(user.y()) + 0.5) * height() / raster_.Height() - 0.5};
+}
+
 void PictureBox::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  PaintRaster(painter, event->region());
+  if (overlay_) {
+    painter.setClipRegion(event->region());
+    overlay_(painter);
+  }
+}
+
+void PictureBox::PaintRaster(QPainter& painter, const QRegion& region) {
   // Only the raster's pixels under the repainted parts are converted to the screen's format, never
   // the whole picture for a tick's few changed pixels; converted first, they are copied to the
   // screen four times faster than the painter blends packed pixels.
-  QPainter painter(this);
   const QRect whole(0, 0, raster_.Width(), raster_.Height());
   if (OneToOne()) {
     // A pixel of the raster to each pixel of the screen, in bands of a few rows: the painter hands
     // a larger copy, and the conversion of a larger part, to threads of its own, and waking them
     // costs more than the copy (a moving ball at a large zoom repaints hundreds of rows a frame).
     const double ratio = DeviceRatio(*this);
-    for (const QRect& r : event->region()) {
+    for (const QRect& r : region) {
       const QRectF source(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio);
       const QRect part = source.toAlignedRect() & whole;
       if (part.isEmpty()) {
@@ -201,7 +223,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const double sx = width() / static_cast<double>(whole.width());
   const double sy = height() / static_cast<double>(whole.height());
-  for (const QRect& r : event->region()) {
+  for (const QRect& r : region) {
     // The raster's pixels under r, with a margin for the smooth scaling to blend across.
     constexpr int kMargin = 2;
     const QRect part = QRect(QPoint(static_cast<int>(std::floor(r.left() / sx)) - kMargin,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QRect>
 #include <QRegion>
@@ -46,6 +47,15 @@ class PictureBox : public QWidget, public Surface {
 
   const RasterSurface& Raster() const { return raster_; }
 
+  // A point of the widget, in its pixels (a pixel's index, its centre at the whole number), in the
+  // picture's user coordinates, and back.
+  QPointF UserPoint(QPointF widget) const;
+  QPointF WidgetPoint(QPointF user) const;
+
+  // Drawn over the raster whenever the widget is painted, never into it: what the user holds or
+  // has chosen on the picture. Whoever changes what it draws repaints the parts concerned.
+  void SetOverlay(std::function<void(QPainter&)> overlay) { overlay_ = std::move(overlay); }
+
   // Schedules the repaint of what changed since the last call.
   void Refresh();
   bool HasUnshown() const { return !unshown_.isEmpty(); }
@@ -54,6 +64,7 @@ class PictureBox : public QWidget, public Surface {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void PaintRaster(QPainter& painter, const QRegion& region);
   // The raster's pixels as an image, without a copy: all of them, or the rectangle `part`.
   QImage Image() const;
   QImage Image(const QRect& part) const;
@@ -73,6 +84,7 @@ class PictureBox : public QWidget, public Surface {
   double wantedZoom_ = 1;
   bool bounded_ = false;
   std::function<void()> changed_;
+  std::function<void(QPainter&)> overlay_;
   // A drawing never waits for the screen: the pixels change at once, and the parts of the widget
   // they cover are repainted when the window next refreshes. In pixels of the raster: a box for
   // each drawing that changed any, so that two balls far apart do not repaint all between them.

@@ -239,6 +239,17 @@ std::string RealText(double x) {
   return TextWith(x, g_separator);
 }
 
+std::string RoundedText(double x, int digits) {
+  char sci[32];
+  const std::to_chars_result r =
+      std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific, digits - 1);
+  double rounded = x;
+  if (r.ec == std::errc() && std::isfinite(x)) {
+    std::from_chars(sci, r.ptr, rounded, std::chars_format::scientific);
+  }
+  return RealText(rounded);
+}
+
 std::string MachineText(double x) {
   return TextWith(x, '.');
 }

@@ -112,6 +112,32 @@ TEST_F(NumberTexts, WritesTheShortestTextThatReadsBack) {
   }
 }
 
+TEST_F(NumberTexts, RoundsToSignificantDigits) {
+  struct Case {
+    double x;
+    int digits;
+    char separator;
+    const char* text;
+  };
+  const Case cases[] = {
+      {-0.70710678, 4, '.', "-0.7071"},
+      {-0.70715, 4, ',', "-0,7071"},  // 0.70715 is stored a little below its half
+      {1.23456, 4, ',', "1,235"},
+      {0.000123456, 4, '.', "0.0001235"},
+      {98765.4, 4, '.', "98770"},
+      {9.9996, 4, '.', "10"},
+      {2.5, 4, '.', "2.5"},
+      {0, 4, '.', "0"},
+      {1.7e-18, 4, ',', "1,7E-18"},
+      {-3.14159e28, 4, '.', "-3.142E+28"},
+      {1.0 / 3, 17, '.', "0.3333333333333333"},
+  };
+  for (const Case& c : cases) {
+    SetDecimalSeparator(c.separator);
+    EXPECT_EQ(RoundedText(c.x, c.digits), c.text) << c.x;
+  }
+}
+
 TEST_F(NumberTexts, TakesTheSeparatorFromTheEnvironment) {
   struct Case {
     const char* lcAll;
