@@ -12,6 +12,9 @@ void RegisterOutputBenchmarks();
 // timeline/step-back: a step back anywhere in a run of 10^6 steps.
 void RegisterTimelineBenchmarks();
 
+// redraw/zoom3.8: one trajectory redraw of the default experiment on Picture1 at zoom 3.8.
+void RegisterRedrawBenchmarks();
+
 // Runs the default experiment 700 steps with each way of stepping and compares the positions;
 // prints the largest deviation. False when the floor differs at all, or Boost.Odeint by more than
 // 1e-12 relative.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "core/checked.h"
@@ -426,6 +427,58 @@ TEST(RasterSurface, ARastersSizeIsBounded) {
       EXPECT_NEAR(f.scale, c.scale, c.scale * 1e-6);
     }
   }
+}
+
+// An erasing that leaves out the new circle's pixels, followed by the new circle, leaves the
+// pixels and the trail's note of its pixels drawn over as the whole erasing does: random circles
+// at several pens, overlapping, apart, cut at the edge and off the picture, over a trail.
+TEST(RasterSurface, AnErasingBesideTheNewCircleEndsAsTheWholeOne) {
+  std::mt19937 random(38);
+  const auto uniform = [&random](double low, double high) {
+    return static_cast<float>(std::uniform_real_distribution<double>(low, high)(random));
+  };
+  constexpr Rgb kErase{250, 250, 250}, kTrail{0, 0, 250};
+  for (int n = 0; n < 400; ++n) {
+    SCOPED_TRACE(n);
+    const double zoom = 1 + n % 5 * 0.7;
+    RasterSurface whole(90, 70, kWhite, zoom), beside(90, 70, kWhite, zoom);
+    for (RasterSurface* s : {&whole, &beside}) {
+      s->Scale(-5, 5, 5, -5);
+      s->ForgetTrail();
+    }
+    for (int k = 0; k < 60; ++k) {
+      const float x = uniform(-5, 5), y = uniform(-5, 5);
+      whole.TrailPoint(x, y, kTrail);
+      beside.TrailPoint(x, y, kTrail);
+    }
+    const float x = uniform(-6, 6), y = uniform(-6, 6), r = uniform(0, 4);
+    // Half of the new circles close to the old one, a few pixels off.
+    const bool near = n % 2 == 0;
+    const float nx = near ? x + uniform(-0.4, 0.4) : uniform(-6, 6);
+    const float ny = near ? y + uniform(-0.4, 0.4) : uniform(-6, 6);
+    const float nr = n % 3 == 0 ? r : uniform(0, 4);
+    whole.Circle(x, y, r, kErase);
+    beside.CircleBeside(x, y, r, kErase, nx, ny, nr);
+    for (RasterSurface* s : {&whole, &beside}) {
+      s->Circle(nx, ny, nr, kInk);
+    }
+    ASSERT_EQ(whole.Pixels(), beside.Pixels());
+    whole.RestoreTrail();
+    beside.RestoreTrail();
+    ASSERT_EQ(whole.Pixels(), beside.Pixels());
+  }
+}
+
+// A rejected circle is rejected whether erased whole or beside a new one, and a rejected new one
+// leaves the erasing whole.
+TEST(RasterSurface, AnErasingBesideANewCircleRejectsWhatCircleRejects) {
+  const float bad = std::numeric_limits<float>::infinity();
+  RasterSurface s(40, 30, kWhite, 3), whole(40, 30, kWhite, 3);
+  EXPECT_THROW(s.CircleBeside(bad, 5, 3, kInk, 5, 5, 3), Failure);
+  EXPECT_THROW(s.CircleBeside(5, 5, bad, kInk, 5, 5, 3), Failure);
+  s.CircleBeside(20, 15, 8, kInk, bad, 15, 8);
+  whole.Circle(20, 15, 8, kInk);
+  EXPECT_EQ(s.Pixels(), whole.Pixels());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The trail that a surface keeps against the trail plotted whole at every redraw, pixel for pixel.
+// The trail that a surface keeps, and the old balls erased beside the new ones, against the trail
+// plotted whole and the balls erased whole at every redraw, pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,10 +22,12 @@
 namespace zunk {
 namespace {
 
-// A picture that keeps no trail, so that every redraw plots the whole of it again.
+// A picture that keeps no trail, so that every redraw plots the whole of it again, and that shows
+// no raster to the redraw, so that the old balls are erased whole.
 class ReplottingSurface : public RasterSurface {
  public:
   using RasterSurface::RasterSurface;
+  RasterSurface* HeldRaster() override { return nullptr; }
   int TrailLength() const override { return -1; }
   void ForgetTrail() override {}
   void TrailPoint(float x, float y, Rgb colour) override { Point(x, y, colour); }
@@ -112,6 +115,8 @@ std::vector<Case> Cases() {
   cases.push_back({"default", {}});
   cases.push_back({"default redrawn every step", everyStep});
   cases.push_back({"default at zoom 2.6", everyStep, nullptr, 2.6});
+  cases.push_back({"default at zoom 3.8", {}, nullptr, 3.8});
+  cases.push_back({"default at zoom 3.8 redrawn every step", everyStep, nullptr, 3.8});
   for (const Preset& p : Presets()) {
     cases.push_back({p.id, {}, &p});
     cases.push_back({std::string(p.id) + " redrawn every step", everyStep, &p});
@@ -128,7 +133,8 @@ std::vector<Case> Cases() {
     for (const int field : {kD1, kD2, kM10, kM20}) {
       texts.emplace_back(field, RealText(uniform(0.2, 3)));
     }
-    cases.push_back({"random " + std::to_string(n), texts, nullptr, n % 3 == 0 ? 1.7 : 1});
+    cases.push_back(
+        {"random " + std::to_string(n), texts, nullptr, n % 3 == 0 ? 1.7 : (n % 3 == 1 ? 3.8 : 1)});
   }
   return cases;
 }

@@ -205,9 +205,40 @@ inline void RasterSurface::Fill(long long left, long long top, long long columns
                                 Rgb colour) {
   const long long x0 = std::max(left, 0LL), x1 = std::min(left + columns, 0LL + width_);
   const long long y0 = std::max(top, 0LL), y1 = std::min(top + rows, 0LL + height_);
+  if (x0 >= x1) {
+    return;
+  }
   for (long long py = y0; py < y1; ++py) {
-    for (long long px = x0; px < x1; ++px) {
-      Set(px, py, colour);
+    Span(static_cast<int>(py), static_cast<int>(x0), static_cast<int>(x1), colour);
+  }
+}
+
+// As Set on each pixel, with what the row has in common taken once: the pixels are bytes, which
+// the compiler must assume may alias every member, so a pixel at a time reloads them all.
+void RasterSurface::Span(int py, int x0, int x1, Rgb colour) {
+  const size_t base = static_cast<size_t>(py) * width_;
+  Rgb* const row = pixels_.data() + base;
+  std::uint8_t* const tiles = touched_.data() + static_cast<size_t>(py / kTile) * TileColumns();
+  int first = x1, last = x0 - 1;
+  for (int px = x0; px < x1; ++px) {
+    if (row[px] != colour) {
+      row[px] = colour;
+      tiles[px / kTile] = 1;
+      first = std::min(first, px);
+      last = px;
+    }
+  }
+  if (first <= last) {
+    changed_ = {std::min(changed_.left, first), std::min(changed_.top, py),
+                std::max(changed_.right, last + 1), std::max(changed_.bottom, py + 1)};
+  }
+  if (trailLength_ > 0) {
+    TrailPixel* const trail = trail_.data() + base;
+    for (int px = x0; px < x1; ++px) {
+      if (trail[px].state == kOnTrail) {
+        trail[px].state = kOnTrail | kDrawnOver;
+        drawnOver_.push_back(static_cast<std::uint32_t>(base + px));
+      }
     }
   }
 }
@@ -362,24 +393,38 @@ void RasterSurface::Line(float x1, float y1, float x2, float y2, Rgb colour) {
   }
 }
 
-void RasterSurface::Circle(float x, float y, float radius, Rgb colour) {
-  const double cxp = CheckedPixelX(x);
-  const double cyp = CheckedPixelY(y);
+bool RasterSurface::Place(float x, float y, float radius, Round& round) const {
+  const double cxp = PixelX(x), cyp = PixelY(y);
   const double rp = std::fabs(static_cast<double>(radius) * width_ / (right_ - left_));
-  if (!std::isfinite(rp)) {
-    throw Failure("the picture rejects a radius");
+  if (!(cxp >= -farLimit_ && cxp <= width_ + farLimit_ && cyp >= -farLimit_ &&
+        cyp <= height_ + farLimit_ && std::isfinite(rp))) {
+    return false;
   }
-  const long long cx = RoundPixel(cxp), cy = RoundPixel(cyp);
+  round.cx = RoundPixel(cxp);
+  round.cy = RoundPixel(cyp);
+  round.r = RoundPixel(rp);
   // A circle that passes wholly outside the picture, or round it, leaves no pixel on it.
+  const long long cx = round.cx, cy = round.cy;
   const double nearX = static_cast<double>(std::clamp<long long>(cx, 0, width_ - 1) - cx);
   const double nearY = static_cast<double>(std::clamp<long long>(cy, 0, height_ - 1) - cy);
   const double farX = static_cast<double>(std::max(std::llabs(cx), std::llabs(cx - (width_ - 1))));
   const double farY = static_cast<double>(std::max(std::llabs(cy), std::llabs(cy - (height_ - 1))));
   const double margin = 1 + pen_;
-  if (rp > std::hypot(farX, farY) + margin || rp < std::hypot(nearX, nearY) - margin) {
+  round.shown = !(rp > std::hypot(farX, farY) + margin || rp < std::hypot(nearX, nearY) - margin);
+  return true;
+}
+
+void RasterSurface::Circle(float x, float y, float radius, Rgb colour) {
+  Round round;
+  if (!Place(x, y, radius, round)) {
+    CheckedPixelX(x);
+    CheckedPixelY(y);
+    throw Failure("the picture rejects a radius");
+  }
+  if (!round.shown) {
     return;
   }
-  const long long r = RoundPixel(rp);
+  const long long cx = round.cx, cy = round.cy, r = round.r;
   if (pen_ > 1) {
     Ring(cx, cy, r, colour);
     return;
@@ -423,21 +468,87 @@ void RasterSurface::Circle(float x, float y, float radius, Rgb colour) {
 // The pixels whose distance d from the centre has 2r − pen ≤ 2d < 2r + pen: a ring the pen's
 // width about the radius, or a disc where the radius is below half the pen. Row by row, and only
 // the rows on the picture, so that a huge circle costs no more than a small one.
-void RasterSurface::Ring(long long cx, long long cy, long long r, Rgb colour) {
+RasterSurface::RingRow RasterSurface::RowOfRing(long long r, long long dy) const {
   const long long outer = 2 * r + pen_, inner = std::max(0LL, 2 * r - pen_);
   const long long reach = (outer - 1) / 2;
+  if (std::llabs(dy) > reach) {
+    return {-1, 0};
+  }
+  const long long dy2 = 4 * dy * dy;
+  // The largest |dx| with 4(dx² + dy²) < outer², and the smallest with 4(dx² + dy²) ≥ inner².
+  const long long out = FloorSqrt(outer * outer - dy2 - 1) / 2;
+  const long long rest = inner * inner - dy2;
+  const long long in = rest <= 0 ? 0 : (FloorSqrt(rest - 1) + 2) / 2;
+  return {out, in};
+}
+
+void RasterSurface::Ring(long long cx, long long cy, long long r, Rgb colour) {
+  const long long reach = (2 * r + pen_ - 1) / 2;
   const long long top = std::max(cy - reach, 0LL), bottom = std::min(cy + reach, height_ - 1LL);
   for (long long py = top; py <= bottom; ++py) {
-    const long long dy2 = 4 * (py - cy) * (py - cy);
-    // The largest |dx| with 4(dx² + dy²) < outer², and the smallest with 4(dx² + dy²) ≥ inner².
-    const long long out = FloorSqrt(outer * outer - dy2 - 1) / 2;
-    const long long rest = inner * inner - dy2;
-    const long long in = rest <= 0 ? 0 : (FloorSqrt(rest - 1) + 2) / 2;
-    if (in == 0) {
-      Fill(cx - out, py, 2 * out + 1, 1, colour);
-    } else if (in <= out) {
-      Fill(cx - out, py, out - in + 1, 1, colour);
-      Fill(cx + in, py, out - in + 1, 1, colour);
+    const RingRow row = RowOfRing(r, py - cy);
+    if (row.in == 0) {
+      Fill(cx - row.out, py, 2 * row.out + 1, 1, colour);
+    } else if (row.in <= row.out) {
+      Fill(cx - row.out, py, row.out - row.in + 1, 1, colour);
+      Fill(cx + row.in, py, row.out - row.in + 1, 1, colour);
+    }
+  }
+}
+
+void RasterSurface::CircleBeside(float x, float y, float radius, Rgb colour, float nx, float ny,
+                                 float nradius) {
+  Round next;
+  if (pen_ == 1 || !Place(nx, ny, nradius, next) || !next.shown) {
+    Circle(x, y, radius, colour);
+    return;
+  }
+  Round round;
+  if (!Place(x, y, radius, round)) {
+    Circle(x, y, radius, colour);  // which rejects it
+    return;
+  }
+  if (!round.shown) {
+    return;
+  }
+  // The columns [first, last] of a row of a ring about cx: one or two runs, none where the row
+  // misses it.
+  struct Run {
+    long long first, last;
+  };
+  const auto runs = [](long long cx, const RingRow& row, Run(&to)[2]) {
+    if (row.out < 0 || row.in > row.out) {
+      return 0;
+    }
+    if (row.in == 0) {
+      to[0] = {cx - row.out, cx + row.out};
+      return 1;
+    }
+    to[0] = {cx - row.out, cx - row.in};
+    to[1] = {cx + row.in, cx + row.out};
+    return 2;
+  };
+  const long long reach = (2 * round.r + pen_ - 1) / 2;
+  const long long top = std::max(round.cy - reach, 0LL);
+  const long long bottom = std::min(round.cy + reach, height_ - 1LL);
+  for (long long py = top; py <= bottom; ++py) {
+    Run old[2], cut[2];
+    const int olds = runs(round.cx, RowOfRing(round.r, py - round.cy), old);
+    const int cuts = runs(next.cx, RowOfRing(next.r, py - next.cy), cut);
+    for (int i = 0; i < olds; ++i) {
+      long long from = old[i].first;
+      for (int j = 0; j < cuts && from <= old[i].last; ++j) {
+        if (cut[j].last < from || cut[j].first > old[i].last) {
+          continue;
+        }
+        if (cut[j].first > from) {
+          Fill(from, py, cut[j].first - from, 1, colour);
+        }
+        from = cut[j].last + 1;
+      }
+      if (from <= old[i].last) {
+        Fill(from, py, old[i].last - from + 1, 1, colour);
+      }
     }
   }
 }

@@ -37,6 +37,10 @@ class RasterSurface : public Surface {
   void Scale(float left, float top, float right, float bottom) override;
   void Line(float x1, float y1, float x2, float y2, Rgb colour) override;
   void Circle(float x, float y, float radius, Rgb colour) override;
+  // Circle(x, y, radius, colour) less the pixels of Circle(nx, ny, nradius), for a circle that is
+  // to be drawn over before any of them is read: an erasing that leaves out the pixels which the
+  // new circle covers anyway. The same as Circle at a one-pixel pen.
+  void CircleBeside(float x, float y, float radius, Rgb colour, float nx, float ny, float nradius);
   void Point(float x, float y, Rgb colour) override;
   void Text(float x, float y, std::string_view text, Rgb colour,
             std::optional<Rgb> background) override;
@@ -102,7 +106,22 @@ class RasterSurface : public Surface {
   void Plot(long long px, long long py, Rgb colour);
   // The pixels of the rectangle, as far as it lies on the picture.
   void Fill(long long left, long long top, long long columns, long long rows, Rgb colour);
+  // Set on pixels x0..x1 − 1 of row py, all on the picture.
+  void Span(int py, int x0, int x1, Rgb colour);
   void Ring(long long cx, long long cy, long long r, Rgb colour);
+  // The centre and radius of a circle in pixels, and whether any of it lies on the picture; false
+  // where Circle rejects the circle.
+  struct Round {
+    long long cx, cy, r;
+    bool shown;
+  };
+  bool Place(float x, float y, float radius, Round& round) const;
+  // The columns cx − out..cx − in and cx + in..cx + out that a ring of radius r puts in the row dy
+  // from its centre (one run where in is 0, none where out is negative).
+  struct RingRow {
+    long long out, in;
+  };
+  RingRow RowOfRing(long long r, long long dy) const;
   // A point of a wide pen: a square dot the pen's width about it. Out of line, to keep the quick
   // way of a one-pixel point small.
   [[gnu::noinline]] void Dot(float x, float y, Rgb colour);

@@ -1,6 +1,10 @@
 #include "view/trajectory.h"
 
+#include <cmath>
+#include <limits>
+
 #include "core/checked.h"
+#include "view/raster_surface.h"
 
 namespace zunk {
 
@@ -13,6 +17,21 @@ void Arrow(Surface& picture1, double x, double y, double vx, double vy, double K
 
 void Ball(Surface& picture1, double x, double y, double radius, Rgb colour) {
   picture1.Circle(ToSingle(x), ToSingle(y), ToSingle(radius), colour);
+}
+
+// The old ball in the erase colour. A raster leaves out the pixels of the new ball at (nx, ny):
+// the redraw ends by drawing it, so whatever the erasing, the trail and the new point put there
+// is covered again, and the trail's note of its pixels drawn over is the same.
+void EraseBall(Surface& picture1, double x, double y, double nx, double ny, double radius) {
+  constexpr double kMost = std::numeric_limits<float>::max();
+  RasterSurface* raster = picture1.HeldRaster();
+  if (raster == nullptr || !(std::fabs(nx) <= kMost && std::fabs(ny) <= kMost)) {
+    Ball(picture1, x, y, radius, kEraseColour);
+    return;
+  }
+  const float r = ToSingle(radius);
+  raster->CircleBeside(ToSingle(x), ToSingle(y), r, kEraseColour, static_cast<float>(nx),
+                       static_cast<float>(ny), r);
 }
 
 void NewArrows(Experiment& e, Surface& picture1) {
@@ -56,8 +75,8 @@ void DrawTrajectory(Experiment& e, Surface& picture1) {
   e.VY1old = e.VY1;
   e.VX2old = e.VX2;
   e.VY2old = e.VY2;
-  Ball(picture1, e.TrX1[p], e.TrY1[p], e.D1 * e.KMx / 2, kEraseColour);
-  Ball(picture1, e.TrX2[p], e.TrY2[p], e.D2 * e.KMx / 2, kEraseColour);
+  EraseBall(picture1, e.TrX1[p], e.TrY1[p], e.TrX1[e.iTrack], e.TrY1[e.iTrack], e.D1 * e.KMx / 2);
+  EraseBall(picture1, e.TrX2[p], e.TrY2[p], e.TrX2[e.iTrack], e.TrY2[e.iTrack], e.D2 * e.KMx / 2);
 
   // The erasing also hits trail points, and the whole trail is to lie over it as if plotted again;
   // index 0 is the start point, which is no point of the trail. A surface that keeps the trail
