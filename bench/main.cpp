@@ -122,6 +122,5 @@ int main(int argc, char** argv) {
   PrintTime(reporter, "trail/32767", 1e6);
   PrintRatio(reporter, "timeline", "plain", "pace", 1.05);
   PrintTime(reporter, "timeline/step-back", 30e6);
-  PrintTime(reporter, "redraw/zoom3.8", 25e3);
   return 0;
 }

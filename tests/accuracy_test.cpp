@@ -121,7 +121,10 @@ TEST(AccuracyEstimateTest, CsvNamesEveryColumnAsTheHistoryDoesWithADecimalPoint)
   EXPECT_EQ(lines[0], "quantity,value,error,order,note");
   std::string names;
   for (std::size_t k = 1; k < lines.size(); ++k) {
-    names += (k > 1 ? "," : "") + lines[k].substr(0, lines[k].find(','));
+    if (k > 1) {  // built up: GCC 12 warns wrongly on "," + std::string at -O3
+      names += ',';
+    }
+    names += lines[k].substr(0, lines[k].find(','));
   }
   EXPECT_EQ(names + "\n", HistoryHeader());
   EXPECT_EQ(lines[1 + kX1], "X1 [m],0.501,0.001,4.00,");

@@ -603,8 +603,10 @@ TEST_F(BatchTest, BackAtEndsAsThePlainRunWithoutTheUndoneSteps) {
       EXPECT_FALSE(got.empty()) << file;
       EXPECT_TRUE(got == Slurp(folder_ / ("plain" + std::string(file)))) << file;
     }
-    EXPECT_NE(Slurp(folder_ / "back.sum").find("," + std::to_string(c.plainTicks) + ","),
-              std::string::npos);
+    std::string steps = ",";  // built up: GCC 12 warns wrongly on "," + std::string at -O3
+    steps += std::to_string(c.plainTicks);
+    steps += ',';
+    EXPECT_NE(Slurp(folder_ / "back.sum").find(steps), std::string::npos);
   }
 }
 
