@@ -66,6 +66,7 @@ class Form1 : public QWidget, public Window {
   void SetTimerInterval(int ms) override;
   Surface& Picture1() override;
   Surface& Picture2() override;
+  const Overlays* Shown() const override { return &overlays_; }
 
   // The commands of the buttons, in form1_commands.cpp.
   void StartExperiment();     // Command1

@@ -11,6 +11,7 @@
 namespace zunk {
 
 class RasterSurface;
+struct Overlays;
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -100,6 +101,8 @@ class Window {
 
   virtual Surface& Picture1() = 0;  // trajectory view
   virtual Surface& Picture2() = 0;  // time graph
+  // What the pictures show beyond what they always show; nullptr: nothing.
+  virtual const Overlays* Shown() const { return nullptr; }
 };
 
 }  // namespace zunk

@@ -117,7 +117,7 @@ void DoStep(Experiment& e, Window& w, const std::string& recordFile, GraphStepOb
         w.Message(kBufferFullMessage);
         w.EnableTimer(false);
       }
-      DrawTrajectory(e, w.Picture1());
+      DrawTrajectory(e, w.Picture1(), w.Shown());
     }
     if (e.nGraph >= e.NGraph) {
       region = kShowing;

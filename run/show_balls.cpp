@@ -12,7 +12,7 @@ void ShowBalls(Experiment& e, Window& w) {
   // Start reports its own failures; after one the record may hold values that cannot be drawn
   // (a product beyond range, say), and showing the balls then simply stops where it got to.
   try {
-    DrawShownBalls(e, w.Picture1());
+    DrawShownBalls(e, w.Picture1(), w.Shown());
   } catch (const Failure&) {
   }
 }

@@ -147,6 +147,7 @@ class Timeline::StepWindow final : public Window {
   }
   Surface& Picture1() override { return w_.Picture1(); }
   Surface& Picture2() override { return w_.Picture2(); }
+  const Overlays* Shown() const override { return w_.Shown(); }
 
  private:
   // A step reads an input as the window has it, logged where it differs from the read before;

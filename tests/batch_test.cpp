@@ -1177,6 +1177,22 @@ TEST_F(BatchTest, ShowLegendDrawsItOverTheFinishedGraphAlone) {
   EXPECT_EQ(differing, 0);
 }
 
+// --show momenta,centre: the trajectory's PNG gains them, the graph's is as without.
+TEST_F(BatchTest, ShowMomentaAndCentreDrawInTheTrajectoryAlone) {
+  const fs::path shown = folder_ / "t.png", plain = folder_ / "u.png";
+  const fs::path graph = folder_ / "g.png", plainGraph = folder_ / "h.png";
+  ASSERT_EQ(Run({"--steps", "700", "--show", "momenta,centre", "--png-trajectory", shown.string(),
+                 "--png-graph", graph.string()})
+                .status,
+            0);
+  ASSERT_EQ(Run({"--steps", "700", "--png-trajectory", plain.string(), "--png-graph",
+                 plainGraph.string()})
+                .status,
+            0);
+  EXPECT_NE(Slurp(shown), Slurp(plain));
+  EXPECT_EQ(Slurp(graph), Slurp(plainGraph));
+}
+
 // --accuracy: one row per column of --csv, in the history's order, the run's own values, with a
 // decimal point under a decimal comma; a twin that stops is said and leaves the status alone.
 TEST_F(BatchTest, AccuracyHasARowPerHistoryColumnAndATwinStopLeavesTheStatus) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/window.h"
+#include "view/overlays.h"
 #include "view/picture_boxes.h"
 #include "view/raster_surface.h"
 
@@ -38,6 +39,7 @@ class HeadlessWindow : public Window {
   void SetTimerInterval(int ms) override { timerInterval = ms; }
   Surface& Picture1() override { return picture1; }
   Surface& Picture2() override { return picture2; }
+  const Overlays* Shown() const override { return &shown; }
 
   // Every message and question shown, in order.
   std::vector<std::string> messages;
@@ -52,6 +54,7 @@ class HeadlessWindow : public Window {
   bool timerEnabled = false;
   int timerInterval = 1;
   int focused = 0;  // the field given the focus, 0 for none
+  Overlays shown;
   RasterSurface picture1{kPicture1Width, kPicture1Height, kWindowBackground};
   RasterSurface picture2{kPicture2Width, kPicture2Height, kHighlightedTextColour};
 

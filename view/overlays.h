@@ -8,7 +8,9 @@
 namespace zunk {
 
 struct Overlays {
-  bool legend = false;  // the graph's curves, their colours and units, in the graph picture
+  bool legend = false;   // the graph's curves, their colours and units, in the graph picture
+  bool momenta = false;  // the balls' momenta and their sum, with the velocity arrows
+  bool centre = false;   // the centre of mass and its trail
 };
 
 struct OverlayInfo {
@@ -18,6 +20,8 @@ struct OverlayInfo {
 };
 
 inline constexpr OverlayInfo kOverlays[] = {
+    {"momenta", "Импульсы", &Overlays::momenta},
+    {"centre", "Центр масс", &Overlays::centre},
     {"legend", "Легенда графика", &Overlays::legend},
 };
 

@@ -1,7 +1,9 @@
 #include "view/trajectory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/checked.h"
 #include "view/raster_surface.h"
@@ -44,7 +46,64 @@ void NewBalls(Experiment& e, Surface& picture1) {
   Ball(picture1, e.X2 * e.KMx, e.Y2 * e.KMx, e.D2 * e.KMx / 2, kBall2Colour);
 }
 
+// The centre of mass of the balls at picture points (x1, y1) and (x2, y2).
+struct Centre {
+  double x, y;
+};
+Centre CentreOf(const Experiment& e, double x1, double y1, double x2, double y2) {
+  const double m = e.m1 + e.m2;
+  return {(e.m1 * x1 + e.m2 * x2) / m, (e.m1 * y1 + e.m2 * y2) / m};
+}
+
+// The overlays of the balls at picture points (x1, y1), (x2, y2) moving at the velocities given,
+// in their colours or all in `erase`. Masses that give no finite picture (none, or opposite ones
+// that sum to none) give no overlay rather than a failed step.
+void Overlay(const Experiment& e, Surface& picture1, const Overlays& shown, double x1, double y1,
+             double x2, double y2, double vx1, double vy1, double vx2, double vy2,
+             std::optional<Rgb> erase) {
+  const Centre c = CentreOf(e, x1, y1, x2, y2);
+  const double k = MomentumScale(e);
+  if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(k)) {
+    return;
+  }
+  if (shown.momenta) {
+    Arrow(picture1, x1, y1, e.m1 * vx1, e.m1 * vy1, k, erase.value_or(kMomentum1Colour));
+    Arrow(picture1, x2, y2, e.m2 * vx2, e.m2 * vy2, k, erase.value_or(kMomentum2Colour));
+    Arrow(picture1, c.x, c.y, e.m1 * vx1 + e.m2 * vx2, e.m1 * vy1 + e.m2 * vy2, k,
+          erase.value_or(kMomentumColour));
+  }
+  if (shown.centre) {
+    const Rgb colour = erase.value_or(kCentreColour);
+    const float x = ToSingle(c.x), y = ToSingle(c.y), d = ToSingle(kCentreMark);
+    picture1.Line(x - d, y - d, x + d, y + d, colour);
+    picture1.Line(x - d, y + d, x + d, y - d, colour);
+  }
+}
+
+void NewOverlays(const Experiment& e, Surface& picture1, const Overlays& shown) {
+  Overlay(e, picture1, shown, e.X1 * e.KMx, e.Y1 * e.KMx, e.X2 * e.KMx, e.Y2 * e.KMx, e.VX1, e.VY1,
+          e.VX2, e.VY2, std::nullopt);
+}
+
+// The overlays drawn with the arrows of trajectory point p, put out with them.
+void OldOverlays(const Experiment& e, Surface& picture1, const Overlays& shown, int p) {
+  Overlay(e, picture1, shown, e.TrX1[p], e.TrY1[p], e.TrX2[p], e.TrY2[p], e.VX1old, e.VY1old,
+          e.VX2old, e.VY2old, kEraseColour);
+}
+
+// The centre of mass's trail point of trajectory point k, when it has one.
+void CentreTrailPoint(const Experiment& e, Surface& picture1, int k) {
+  const Centre c = CentreOf(e, e.TrX1[k], e.TrY1[k], e.TrX2[k], e.TrY2[k]);
+  if (std::isfinite(c.x) && std::isfinite(c.y)) {
+    picture1.TrailPoint(ToSingle(c.x), ToSingle(c.y), kCentreColour);
+  }
+}
+
 }  // namespace
+
+double MomentumScale(const Experiment& e) {
+  return e.KMv / (2 * std::max(e.m10, e.m20));
+}
 
 void DrawFieldGrid(Experiment& e, Surface& picture1) {
   picture1.Scale(-5, 5, 5, -5);
@@ -58,7 +117,9 @@ void DrawFieldGrid(Experiment& e, Surface& picture1) {
   picture1.Line(0, -5, 0, 5, kAxisColour);
 }
 
-void DrawTrajectory(Experiment& e, Surface& picture1) {
+void DrawTrajectory(Experiment& e, Surface& picture1, const Overlays* shown) {
+  const Overlays none;
+  const Overlays& on = shown != nullptr ? *shown : none;
   e.nPic = 0;
   e.iTrack = e.iTrack + 1;
   const int p = e.iTrack - 1;  // the point of the previous redraw
@@ -71,6 +132,7 @@ void DrawTrajectory(Experiment& e, Surface& picture1) {
   // radii are today's scales, so a scale changed in between leaves a ring of the old ball.
   Arrow(picture1, e.TrX1[p], e.TrY1[p], e.VX1old, e.VY1old, e.KMv, kEraseColour);
   Arrow(picture1, e.TrX2[p], e.TrY2[p], e.VX2old, e.VY2old, e.KMv, kEraseColour);
+  OldOverlays(e, picture1, on, p);
   e.VX1old = e.VX1;
   e.VY1old = e.VY1;
   e.VX2old = e.VX2;
@@ -80,13 +142,14 @@ void DrawTrajectory(Experiment& e, Surface& picture1) {
 
   // The erasing also hits trail points, and the whole trail is to lie over it as if plotted again;
   // index 0 is the start point, which is no point of the trail. A surface that keeps the trail
-  // (two trail points an index) gives back their colour to the pixels drawn over since the last
-  // redraw, and then only the new point is plotted, so that a redraw does not grow with the run.
-  // The index is never stepped past the last point, so a trail of the full 32767 points still
-  // redraws.
+  // (two trail points an index, three with the centre of mass) gives back their colour to the
+  // pixels drawn over since the last redraw, and then only the new point is plotted, so that a
+  // redraw does not grow with the run. The index is never stepped past the last point, so a trail
+  // of the full 32767 points still redraws.
   const int last = e.iTrack;
   int k = last;
-  if (picture1.TrailLength() == 2 * (last - 1)) {
+  const int perPoint = on.centre ? 3 : 2;
+  if (picture1.TrailLength() == perPoint * (last - 1)) {
     picture1.RestoreTrail();
   } else {
     picture1.ForgetTrail();
@@ -96,14 +159,21 @@ void DrawTrajectory(Experiment& e, Surface& picture1) {
     e.k = k;
     picture1.TrailPoint(ToSingle(e.TrX1[k]), ToSingle(e.TrY1[k]), kBall1Colour);
     picture1.TrailPoint(ToSingle(e.TrX2[k]), ToSingle(e.TrY2[k]), kBall2Colour);
+    if (on.centre) {
+      CentreTrailPoint(e, picture1, k);
+    }
   }
 
   NewArrows(e, picture1);
+  NewOverlays(e, picture1, on);
   NewBalls(e, picture1);
 }
 
-void DrawShownBalls(Experiment& e, Surface& picture1) {
+void DrawShownBalls(Experiment& e, Surface& picture1, const Overlays* shown) {
   NewArrows(e, picture1);
+  if (shown != nullptr) {
+    NewOverlays(e, picture1, *shown);
+  }
   NewBalls(e, picture1);
   picture1.Line(ToSingle(e.X1 * e.KMx), ToSingle(e.Y1 * e.KMx), ToSingle(e.X2 * e.KMx),
                 ToSingle(e.Y2 * e.KMx), kGridColour);

@@ -315,6 +315,7 @@ int RunExperiment(const Options& o) {
     PrintMessage(text);
   };
   w.defaultAnswer = o.answer;
+  w.shown = o.shown;
   const std::string recordFile = o.record ? *o.record : DefaultRecordFile();
 
   try {

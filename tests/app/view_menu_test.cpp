@@ -152,7 +152,10 @@ class ViewMenuTest : public QObject {
     QMenu* view = form.findChild<QMenu*>("ViewMenu");
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(view->menuAction()).center());
     QTRY_VERIFY(view->isVisible());
-    QTest::keyClick(view, Qt::Key_Down);
+    // The legend comes after the trajectory's overlays: one Down for each item up to it.
+    for (int k = 0; k <= static_cast<int>(view->actions().indexOf(Item(form, "legend"))); ++k) {
+      QTest::keyClick(view, Qt::Key_Down);
+    }
     QCOMPARE(view->activeAction(), Item(form, "legend"));
     QTest::keyClick(view, Qt::Key_Return);
     QTRY_VERIFY(!view->isVisible());
