@@ -77,6 +77,9 @@ std::optional<std::array<BallDrag::Ball, 2>> BallDrag::Shown() const {
   }
   const double rx = e_.KMx / 2;
   if (e_.iTrack > 0 && e_.iTrack <= e_.TrX1.Upper()) {
+    if (e_.centreFrame != 0) {
+      return std::nullopt;  // places in the centre of mass's frame are no start to set
+    }
     // The last redraw of the run drew them at its stored point with the velocities it noted.
     const int k = e_.iTrack;
     return std::array<Ball, 2>{

@@ -85,6 +85,9 @@ struct Experiment {
   Int16 i, j;       // loop indices of the field grid
   Int16 k;          // loop index over the state vector and the trajectory points
 
+  // 1: the run's trajectory picture is in the centre-of-mass frame, as the window had it at Start.
+  Int16 centreFrame;
+
   // Time [s].
   Real T0;   // time from the start to the expected impact
   Real TX1;  // |X1/VX1| in the start placement

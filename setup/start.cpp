@@ -114,14 +114,7 @@ void PrepareMotion(Experiment& e, Window& w) {
   e.LRp = std::sqrt(e.dX * e.dX + e.dY * e.dY);
   e.Fq0 = kCoulomb * e.q1 * e.q2 / e.LRp / e.LRp;
 
-  e.TrX1[e.iTrack] = e.X1 * e.KMx;
-  e.TrX2[e.iTrack] = e.X2 * e.KMx;
-  e.TrY1[e.iTrack] = e.Y1 * e.KMx;
-  e.TrY2[e.iTrack] = e.Y2 * e.KMx;
-  e.VX1old = e.VX1;
-  e.VY1old = e.VY1;
-  e.VX2old = e.VX2;
-  e.VY2old = e.VY2;
+  TakeFrame(e, w.Shown());
 
   e.y[sv::kX1] = e.X1;
   e.y[sv::kX2] = e.X2;

@@ -1177,20 +1177,23 @@ TEST_F(BatchTest, ShowLegendDrawsItOverTheFinishedGraphAlone) {
   EXPECT_EQ(differing, 0);
 }
 
-// --show momenta,centre: the trajectory's PNG gains them, the graph's is as without.
-TEST_F(BatchTest, ShowMomentaAndCentreDrawInTheTrajectoryAlone) {
-  const fs::path shown = folder_ / "t.png", plain = folder_ / "u.png";
-  const fs::path graph = folder_ / "g.png", plainGraph = folder_ / "h.png";
-  ASSERT_EQ(Run({"--steps", "700", "--show", "momenta,centre", "--png-trajectory", shown.string(),
-                 "--png-graph", graph.string()})
-                .status,
-            0);
+// --show momenta,centre and centre-frame: the trajectory's PNG changes, the graph's is as without.
+TEST_F(BatchTest, ShowMomentaCentreAndItsFrameDrawInTheTrajectoryAlone) {
+  const fs::path plain = folder_ / "u.png", plainGraph = folder_ / "h.png";
   ASSERT_EQ(Run({"--steps", "700", "--png-trajectory", plain.string(), "--png-graph",
                  plainGraph.string()})
                 .status,
             0);
-  EXPECT_NE(Slurp(shown), Slurp(plain));
-  EXPECT_EQ(Slurp(graph), Slurp(plainGraph));
+  for (const char* list : {"momenta,centre", "centre-frame"}) {
+    const fs::path shown = folder_ / "t.png", graph = folder_ / "g.png";
+    ASSERT_EQ(Run({"--steps", "700", "--show", list, "--png-trajectory", shown.string(),
+                   "--png-graph", graph.string()})
+                  .status,
+              0)
+        << list;
+    EXPECT_NE(Slurp(shown), Slurp(plain)) << list;
+    EXPECT_EQ(Slurp(graph), Slurp(plainGraph)) << list;
+  }
 }
 
 // --accuracy: one row per column of --csv, in the history's order, the run's own values, with a

@@ -117,5 +117,68 @@ TEST(TrajectoryOverlays, MassesWithoutACentreGiveNoOverlayAndNoFailure) {
   EXPECT_TRUE(s.w.picture1.Pixels() == plain.w.picture1.Pixels());
 }
 
+// Equal balls meeting head-on along X, ball 1 at 3 m/s and ball 2 at −1 m/s: the centre of mass
+// starts at x = 0 and moves at 1 m/s. Half a second on they are at −0.5 and 1.5, the centre at
+// 0.5; in its frame the balls are at ∓1, moving at ±2 m/s, the centre at the origin.
+struct HeadOn : Pair {
+  explicit HeadOn(const Overlays& shown) {
+    e.m2 = e.m20 = 1;
+    e.VX1 = 3;
+    e.VX2 = -1;
+    e.VY1 = e.VY2 = 0;
+    TakeFrame(e, &shown);
+    e.X1 = -0.5;
+    e.X2 = 1.5;
+    DrawTrajectory(e, w.Picture1(), &shown);
+  }
+};
+
+TEST(TrajectoryOverlays, InTheCentreOfMassFrameTheCentreStaysAtTheOriginAndTheBallsMirror) {
+  const HeadOn s(Overlays{.centre = true, .centreFrame = true});
+  // The start point and the point half a second on, each the mirror image of the other ball's.
+  for (const auto& [k, x] : {std::pair{0, -2.0}, {1, -1.0}}) {
+    EXPECT_DOUBLE_EQ(s.e.TrX1[k], x) << k;
+    EXPECT_DOUBLE_EQ(s.e.TrX2[k], -x) << k;
+    EXPECT_DOUBLE_EQ(s.e.TrY1[k], 0) << k;
+    EXPECT_DOUBLE_EQ(s.e.TrY2[k], 0) << k;
+  }
+  EXPECT_DOUBLE_EQ(s.e.VX1old, 2);
+  EXPECT_DOUBLE_EQ(s.e.VX2old, -2);
+  // The centre's cross about the origin, which lies between columns 146 and 147 and rows 146 and
+  // 147; nothing of it where the centre is in the panel's frame (x = 0.5, column 161).
+  for (const auto& [x, y] : {std::pair{146, 146}, {147, 147}, {145, 148}, {148, 148}}) {
+    EXPECT_EQ(s.At(x, y), kCentreColour) << x << "," << y;
+  }
+  EXPECT_NE(s.At(160, 148), kCentreColour);
+  // The velocity arrows, half a unit long, mirror each other: ball 1's from x = −1 over
+  // x = −0.7 (column 125), ball 2's from x = 1 over x = 0.7 (column 168).
+  EXPECT_EQ(s.At(125, 147), kArrow1Colour);
+  EXPECT_EQ(s.At(168, 147), kArrow2Colour);
+}
+
+TEST(TrajectoryOverlays, OffAtStartEveryPictureIsPlainThoughSwitchedOnSince) {
+  // The same run drawn as the picture always drew it: the start point set by hand as Start did.
+  Pair plain;
+  plain.e.m2 = plain.e.m20 = 1;
+  plain.e.VX1 = plain.e.VX1old = 3;
+  plain.e.VX2 = plain.e.VX2old = -1;
+  plain.e.VY1 = plain.e.VY2 = plain.e.VY1old = plain.e.VY2old = 0;
+  plain.e.X1 = -0.5;
+  plain.e.X2 = 1.5;
+  DrawTrajectory(plain.e, plain.w.Picture1());
+  HeadOn off(Overlays{});
+  EXPECT_TRUE(off.w.picture1.Pixels() == plain.w.picture1.Pixels());
+  // Switched on during the run: nothing changes until the next Start.
+  const Overlays frame{.centreFrame = true};
+  for (Pair* s : {static_cast<Pair*>(&off), &plain}) {
+    s->e.X1 = 0;
+    s->e.X2 = 1;
+  }
+  DrawTrajectory(off.e, off.w.Picture1(), &frame);
+  DrawTrajectory(plain.e, plain.w.Picture1());
+  EXPECT_TRUE(off.w.picture1.Pixels() == plain.w.picture1.Pixels());
+  EXPECT_DOUBLE_EQ(off.e.TrX1[2], 0);
+}
+
 }  // namespace
 }  // namespace zunk

@@ -8,9 +8,10 @@
 namespace zunk {
 
 struct Overlays {
-  bool legend = false;   // the graph's curves, their colours and units, in the graph picture
-  bool momenta = false;  // the balls' momenta and their sum, with the velocity arrows
-  bool centre = false;   // the centre of mass and its trail
+  bool legend = false;       // the graph's curves, their colours and units, in the graph picture
+  bool momenta = false;      // the balls' momenta and their sum, with the velocity arrows
+  bool centre = false;       // the centre of mass and its trail
+  bool centreFrame = false;  // the trajectory in the centre-of-mass frame, taken at Start
 };
 
 struct OverlayInfo {
@@ -22,6 +23,7 @@ struct OverlayInfo {
 inline constexpr OverlayInfo kOverlays[] = {
     {"momenta", "Импульсы", &Overlays::momenta},
     {"centre", "Центр масс", &Overlays::centre},
+    {"centre-frame", "Система центра масс", &Overlays::centreFrame},
     {"legend", "Легенда графика", &Overlays::legend},
 };
 

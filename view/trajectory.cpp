@@ -36,16 +36,6 @@ void EraseBall(Surface& picture1, double x, double y, double nx, double ny, doub
                        static_cast<float>(ny), r);
 }
 
-void NewArrows(Experiment& e, Surface& picture1) {
-  Arrow(picture1, e.X1 * e.KMx, e.Y1 * e.KMx, e.VX1, e.VY1, e.KMv, kArrow1Colour);
-  Arrow(picture1, e.X2 * e.KMx, e.Y2 * e.KMx, e.VX2, e.VY2, e.KMv, kArrow2Colour);
-}
-
-void NewBalls(Experiment& e, Surface& picture1) {
-  Ball(picture1, e.X1 * e.KMx, e.Y1 * e.KMx, e.D1 * e.KMx / 2, kBall1Colour);
-  Ball(picture1, e.X2 * e.KMx, e.Y2 * e.KMx, e.D2 * e.KMx / 2, kBall2Colour);
-}
-
 // The centre of mass of the balls at picture points (x1, y1) and (x2, y2).
 struct Centre {
   double x, y;
@@ -53,6 +43,54 @@ struct Centre {
 Centre CentreOf(const Experiment& e, double x1, double y1, double x2, double y2) {
   const double m = e.m1 + e.m2;
   return {(e.m1 * x1 + e.m2 * x2) / m, (e.m1 * y1 + e.m2 * y2) / m};
+}
+
+// The balls as the picture draws them: the picture points of their centres, their velocities.
+struct Drawn {
+  double x1, y1, x2, y2, vx1, vy1, vx2, vy2;
+};
+
+// In the centre-of-mass frame, relative to the centre's place and velocity (with the masses in
+// use) where the masses give it one; otherwise as they are, the same doubles as without a frame.
+Drawn DrawnIn(const Experiment& e, bool frame) {
+  Centre at{0, 0}, v{0, 0};
+  if (frame) {
+    at = CentreOf(e, e.X1, e.Y1, e.X2, e.Y2);
+    v = CentreOf(e, e.VX1, e.VY1, e.VX2, e.VY2);
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(v.x) ||
+        !std::isfinite(v.y)) {
+      at = v = {0, 0};
+    }
+  }
+  return {
+      (e.X1 - at.x) * e.KMx, (e.Y1 - at.y) * e.KMx, (e.X2 - at.x) * e.KMx, (e.Y2 - at.y) * e.KMx,
+      e.VX1 - v.x,           e.VY1 - v.y,           e.VX2 - v.x,           e.VY2 - v.y};
+}
+
+// Stores the balls' place as trajectory point iTrack.
+void StorePoint(Experiment& e, const Drawn& d) {
+  e.TrX1[e.iTrack] = d.x1;
+  e.TrX2[e.iTrack] = d.x2;
+  e.TrY1[e.iTrack] = d.y1;
+  e.TrY2[e.iTrack] = d.y2;
+}
+
+// Notes the velocities of the arrows drawn, for the next redraw to put them out.
+void NoteVelocities(Experiment& e, const Drawn& d) {
+  e.VX1old = d.vx1;
+  e.VY1old = d.vy1;
+  e.VX2old = d.vx2;
+  e.VY2old = d.vy2;
+}
+
+void NewArrows(const Experiment& e, Surface& picture1, const Drawn& d) {
+  Arrow(picture1, d.x1, d.y1, d.vx1, d.vy1, e.KMv, kArrow1Colour);
+  Arrow(picture1, d.x2, d.y2, d.vx2, d.vy2, e.KMv, kArrow2Colour);
+}
+
+void NewBalls(const Experiment& e, Surface& picture1, const Drawn& d) {
+  Ball(picture1, d.x1, d.y1, e.D1 * e.KMx / 2, kBall1Colour);
+  Ball(picture1, d.x2, d.y2, e.D2 * e.KMx / 2, kBall2Colour);
 }
 
 // The overlays of the balls at picture points (x1, y1), (x2, y2) moving at the velocities given,
@@ -80,9 +118,8 @@ void Overlay(const Experiment& e, Surface& picture1, const Overlays& shown, doub
   }
 }
 
-void NewOverlays(const Experiment& e, Surface& picture1, const Overlays& shown) {
-  Overlay(e, picture1, shown, e.X1 * e.KMx, e.Y1 * e.KMx, e.X2 * e.KMx, e.Y2 * e.KMx, e.VX1, e.VY1,
-          e.VX2, e.VY2, std::nullopt);
+void NewOverlays(const Experiment& e, Surface& picture1, const Overlays& shown, const Drawn& d) {
+  Overlay(e, picture1, shown, d.x1, d.y1, d.x2, d.y2, d.vx1, d.vy1, d.vx2, d.vy2, std::nullopt);
 }
 
 // The overlays drawn with the arrows of trajectory point p, put out with them.
@@ -123,20 +160,15 @@ void DrawTrajectory(Experiment& e, Surface& picture1, const Overlays* shown) {
   e.nPic = 0;
   e.iTrack = e.iTrack + 1;
   const int p = e.iTrack - 1;  // the point of the previous redraw
-  e.TrX1[e.iTrack] = e.X1 * e.KMx;
-  e.TrX2[e.iTrack] = e.X2 * e.KMx;
-  e.TrY1[e.iTrack] = e.Y1 * e.KMx;
-  e.TrY2[e.iTrack] = e.Y2 * e.KMx;
+  const Drawn now = DrawnIn(e, e.centreFrame != 0);
+  StorePoint(e, now);
 
   // The stored picture coordinates hit exactly where the previous redraw drew; the lengths and
   // radii are today's scales, so a scale changed in between leaves a ring of the old ball.
   Arrow(picture1, e.TrX1[p], e.TrY1[p], e.VX1old, e.VY1old, e.KMv, kEraseColour);
   Arrow(picture1, e.TrX2[p], e.TrY2[p], e.VX2old, e.VY2old, e.KMv, kEraseColour);
   OldOverlays(e, picture1, on, p);
-  e.VX1old = e.VX1;
-  e.VY1old = e.VY1;
-  e.VX2old = e.VX2;
-  e.VY2old = e.VY2;
+  NoteVelocities(e, now);
   EraseBall(picture1, e.TrX1[p], e.TrY1[p], e.TrX1[e.iTrack], e.TrY1[e.iTrack], e.D1 * e.KMx / 2);
   EraseBall(picture1, e.TrX2[p], e.TrY2[p], e.TrX2[e.iTrack], e.TrY2[e.iTrack], e.D2 * e.KMx / 2);
 
@@ -164,19 +196,27 @@ void DrawTrajectory(Experiment& e, Surface& picture1, const Overlays* shown) {
     }
   }
 
-  NewArrows(e, picture1);
-  NewOverlays(e, picture1, on);
-  NewBalls(e, picture1);
+  NewArrows(e, picture1, now);
+  NewOverlays(e, picture1, on, now);
+  NewBalls(e, picture1, now);
 }
 
 void DrawShownBalls(Experiment& e, Surface& picture1, const Overlays* shown) {
-  NewArrows(e, picture1);
+  // The place the panel gives, which no frame moves: the start to set up, to drag.
+  const Drawn d = DrawnIn(e, false);
+  NewArrows(e, picture1, d);
   if (shown != nullptr) {
-    NewOverlays(e, picture1, *shown);
+    NewOverlays(e, picture1, *shown, d);
   }
-  NewBalls(e, picture1);
-  picture1.Line(ToSingle(e.X1 * e.KMx), ToSingle(e.Y1 * e.KMx), ToSingle(e.X2 * e.KMx),
-                ToSingle(e.Y2 * e.KMx), kGridColour);
+  NewBalls(e, picture1, d);
+  picture1.Line(ToSingle(d.x1), ToSingle(d.y1), ToSingle(d.x2), ToSingle(d.y2), kGridColour);
+}
+
+void TakeFrame(Experiment& e, const Overlays* shown) {
+  e.centreFrame = shown != nullptr && shown->centreFrame ? 1 : 0;
+  const Drawn d = DrawnIn(e, e.centreFrame != 0);
+  StorePoint(e, d);
+  NoteVelocities(e, d);
 }
 
 }  // namespace zunk

@@ -27,6 +27,10 @@ void DrawFieldGrid(Experiment& e, Surface& picture1);
 // `shown` that are on (none when nullptr).
 void DrawTrajectory(Experiment& e, Surface& picture1, const Overlays* shown = nullptr);
 
+// At Start: takes the frame of the run's picture from `shown` (the centre of mass's with
+// centreFrame on, the panel's otherwise) and stores the start point and its velocities in it.
+void TakeFrame(Experiment& e, const Overlays* shown);
+
 // The arrows and balls where the record places them, and the line of centres.
 void DrawShownBalls(Experiment& e, Surface& picture1, const Overlays* shown = nullptr);
 
