@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "run/dostep.h"
@@ -17,13 +19,18 @@ namespace {
 constexpr int kScaleFields[] = {kMx, kMF, kMFq, kMt, kMv};
 constexpr int kCheck1Input = 5, kCheck2Input = 6;
 
-int InputOf(int field) {
+// The input of each field, -1 for none: looked up at each of a step's reads.
+constexpr auto kInputOfField = [] {
+  std::array<std::int8_t, Window::kTextCount + 1> inputs{};
+  inputs.fill(-1);
   for (int i = 0; i < 5; ++i) {
-    if (kScaleFields[i] == field) {
-      return i;
-    }
+    inputs[kScaleFields[i]] = static_cast<std::int8_t>(i);
   }
-  return -1;
+  return inputs;
+}();
+
+int InputOf(int field) {
+  return field >= 0 && field <= Window::kTextCount ? kInputOfField[field] : -1;
 }
 
 // One character, built as such: assigning a literal trips a false -Wrestrict of GCC 12 at -O3.
@@ -58,6 +65,9 @@ TileBox BoxOf(std::uint32_t t, int width, int height) {
           std::min(RasterSurface::kTile, height - top)};
 }
 
+// Pixels are compared as bytes, a whole row of a tile at once: a colour has no padding.
+static_assert(std::has_unique_object_representations_v<Rgb>);
+
 }  // namespace
 
 Experiment WithoutTrail(Experiment& e) {
@@ -74,40 +84,35 @@ Experiment WithoutTrail(Experiment& e) {
 }
 
 // The window as a step sees it: what it reads is logged (or, taken again, answered from the log),
-// what it writes is kept for the checkpoints; taken again, it shows nothing.
+// what it writes is kept for the checkpoints; taken again, it shows nothing. The two ways are two
+// classes, so that a step taken as it goes pays for no test of which way it is taken, at forty
+// texts a graph step.
+template <bool kReplaying>
 class Timeline::StepWindow final : public Window {
  public:
-  StepWindow(Timeline& t, bool replaying) : t_(t), w_(t.w_), replaying_(replaying) {}
+  explicit StepWindow(Timeline& t) : t_(t), w_(t.w_) {}
 
+  // Returned as made, never moved: a step reads its five scales from here at every step.
   std::string Text(int n) const override {
-    const int input = InputOf(n);
-    if (input < 0) {
-      return replaying_ ? t_.texts_[n] : w_.Text(n);
+    if constexpr (kReplaying) {
+      return ReplayedText(n);
+    } else {
+      return LoggedText(n);
     }
-    if (replaying_) {
-      return Replayed(input);
-    }
-    std::string text = w_.Text(n);
-    Logged(input, text);
-    return text;
   }
   // Taken as they go, the texts are kept here; otherwise the window keeps them, and they are
   // read back when a checkpoint needs them: copying some forty texts at every graph step would
   // cost a running experiment more than its checkpoints.
   void SetText(int n, std::string_view text) override {
     t_.written_[n] = true;
-    if (replaying_) {
+    if constexpr (kReplaying) {
       t_.texts_[n].assign(text);
     } else {
       w_.SetText(n, text);
     }
   }
-  bool Check1() const override {
-    return Check(kCheck1Input, [this] { return w_.Check1(); });
-  }
-  bool Check2() const override {
-    return Check(kCheck2Input, [this] { return w_.Check2(); });
-  }
+  bool Check1() const override { return Check(kCheck1Input, &Window::Check1); }
+  bool Check2() const override { return Check(kCheck2Input, &Window::Check2); }
   bool Option1() const override { return w_.Option1(); }
   void SelectOption2() override { w_.SelectOption2(); }
   void SetCheck1(bool on) override { w_.SetCheck1(on); }
@@ -115,13 +120,13 @@ class Timeline::StepWindow final : public Window {
   void SelectOption1() override { w_.SelectOption1(); }
   void FocusField(int n) override { w_.FocusField(n); }
   void Message(std::string_view text) override {
-    if (!replaying_) {
+    if constexpr (!kReplaying) {
       w_.Message(text);
     }
   }
   int Ask(std::string_view text) override {
     const long long step = t_.position_ + 1;
-    if (replaying_) {
+    if constexpr (kReplaying) {
       // Answered as it was, once; a question that the log does not hold was never shown.
       auto& reads = t_.reads_;
       if (t_.nextRead_ < reads.size() && reads[t_.nextRead_].step == step &&
@@ -129,19 +134,20 @@ class Timeline::StepWindow final : public Window {
         return std::stoi(reads[t_.nextRead_++].text);
       }
       return kYes;
+    } else {
+      const int answer = w_.Ask(text);
+      t_.reads_.push_back({step, kAnswer, std::to_string(answer)});
+      return answer;
     }
-    const int answer = w_.Ask(text);
-    t_.reads_.push_back({step, kAnswer, std::to_string(answer)});
-    return answer;
   }
   void EnableTimer(bool on) override {
-    if (!replaying_) {
+    if constexpr (!kReplaying) {
       w_.EnableTimer(on);
     }
   }
   bool TimerEnabled() const override { return w_.TimerEnabled(); }
   void SetTimerInterval(int ms) override {
-    if (!replaying_) {
+    if constexpr (!kReplaying) {
       w_.SetTimerInterval(ms);
     }
   }
@@ -154,10 +160,21 @@ class Timeline::StepWindow final : public Window {
   // taken again, as the log has it.
   void Logged(int input, const std::string& text) const {
     std::string& current = t_.inputs_[input];
-    if (text != current) {
+    if (text != current) [[unlikely]] {
       current = text;
       t_.reads_.push_back({t_.position_ + 1, input, text});
     }
+  }
+  std::string LoggedText(int n) const {
+    std::string text = w_.Text(n);
+    if (const int input = InputOf(n); input >= 0) {
+      Logged(input, text);
+    }
+    return text;
+  }
+  std::string ReplayedText(int n) const {
+    const int input = InputOf(n);
+    return input < 0 ? t_.texts_[n] : Replayed(input);
   }
   const std::string& Replayed(int input) const {
     auto& reads = t_.reads_;
@@ -167,22 +184,21 @@ class Timeline::StepWindow final : public Window {
     }
     return t_.inputs_[input];
   }
-  template <typename Read>
-  bool Check(int input, Read read) const {
-    if (replaying_) {
+  bool Check(int input, bool (Window::*read)() const) const {
+    if constexpr (kReplaying) {
       return Replayed(input) == "1";
+    } else {
+      const bool on = (w_.*read)();
+      const std::string& current = t_.inputs_[input];
+      if (current.size() != 1 || (current[0] == '1') != on) [[unlikely]] {
+        Logged(input, CheckText(on));
+      }
+      return on;
     }
-    const bool on = read();
-    const std::string& current = t_.inputs_[input];
-    if (current.size() != 1 || (current[0] == '1') != on) {
-      Logged(input, CheckText(on));
-    }
-    return on;
   }
 
   Timeline& t_;
   Window& w_;
-  bool replaying_;
 };
 
 std::size_t Timeline::Checkpoint::Bytes() const {
@@ -227,12 +243,17 @@ void Timeline::Begin() {
 }
 
 void Timeline::Take(const std::string& recordFile, bool replaying, GraphStepObserver* also) {
-  StepWindow w(*this, replaying);
+  std::optional<BothObservers> both;
+  GraphStepObserver* observer = also != nullptr ? also : history_;
   if (also != nullptr && history_ != nullptr) {
-    BothObservers both(*history_, *also);
-    DoStep(e_, w, recordFile, &both);
+    observer = &both.emplace(*history_, *also);
+  }
+  if (replaying) {
+    StepWindow<true> w(*this);
+    DoStep(e_, w, recordFile, observer);
   } else {
-    DoStep(e_, w, recordFile, also != nullptr ? also : history_);
+    StepWindow<false> w(*this);
+    DoStep(e_, w, recordFile, observer);
   }
   ++position_;
   Segment& s = segments_[shown_];
@@ -294,7 +315,7 @@ void Timeline::Keep() {
       bool same = true;
       for (int y = b.top; y < b.top + b.rows && same; ++y) {
         const size_t at = static_cast<size_t>(y) * s.width + b.left;
-        same = std::equal(live.begin() + at, live.begin() + at + b.columns, s.pixels.begin() + at);
+        same = std::memcmp(live.data() + at, s.pixels.data() + at, b.columns * sizeof(Rgb)) == 0;
       }
       if (same) {
         continue;
@@ -463,7 +484,7 @@ void Timeline::Reverse() {
     history_->Restart();  // the time counts from 0 again
   }
   // What the Reverse writes (E0, KD0, …) is put back with the states after it.
-  StepWindow w(*this, false);
+  StepWindow<false> w(*this);
   ReverseExperiment(e_, w);
   if (checkpoints_.empty()) {
     Begin();

@@ -96,6 +96,8 @@ class Timeline {
     std::vector<std::uint8_t> touched;
     bool compareAll = true;
   };
+  // The window as a step taken as it goes, or taken again, sees it.
+  template <bool kReplaying>
   class StepWindow;
 
   // One step from the state shown, as taken (replaying: with the reads logged, to no file and

@@ -228,6 +228,42 @@ TEST(Timeline, StepsTakenAgainReadWhatTheyReadThen) {
   EXPECT_EQ(stepped.w.Text(kMx), mx);  // the edit is undone with the steps after it
 }
 
+// A scale edited to a text that is no number fails the next step, after the Lorentz box was ticked
+// between two checkpoints: taken again from the checkpoint before, the steps read the box as it
+// was then and that step reads the same text and fails the same way, showing nothing.
+TEST(Timeline, AStepThatFailedOnAScaleFailsTheSameWayTakenAgain) {
+  const Texts longRun = {{kT0, "60"}};
+  Session stepped, plain;
+  ASSERT_TRUE(stepped.Start(nullptr, longRun));
+  ASSERT_TRUE(plain.Start(nullptr, longRun));
+  const std::string mt = stepped.w.Text(kMt);
+  stepped.Ticks(1050);
+  stepped.w.check1 = true;
+  stepped.Ticks(50);
+  stepped.w.SetText(kMt, "x");
+  stepped.Ticks(1);
+  ASSERT_EQ(stepped.timeline.Position(), 1101);
+  ASSERT_FALSE(stepped.w.timerEnabled);
+  ASSERT_FALSE(stepped.w.messages.empty());
+  EXPECT_EQ(stepped.w.messages.back(), kSolutionErrorMessage);
+  const std::size_t shown = stepped.w.messages.size();
+  for (int b = 0; b < 100; ++b) {
+    stepped.timeline.StepBack();
+  }
+  EXPECT_EQ(stepped.w.Text(kMt), mt);
+  EXPECT_FALSE(stepped.w.check1);
+  stepped.timeline.GoTo(stepped.timeline.Newest());
+  EXPECT_EQ(stepped.w.messages.size(), shown);
+  plain.Plain(1050);
+  plain.w.check1 = true;
+  plain.Plain(50);
+  plain.w.SetText(kMt, "x");
+  plain.Plain(1);
+  ASSERT_FALSE(plain.w.timerEnabled);
+  ExpectSame(plain, stepped);
+  EXPECT_TRUE(stepped.w.check1);
+}
+
 // Faster than the timer: a tick of k steps is k whole steps; the step that stops the timer (here
 // the answer No to the question on Eq) is the tick's last.
 TEST(Timeline, ATickOfManyStepsStopsAtTheStepThatStopsTheTimer) {
