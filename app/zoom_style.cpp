@@ -1,6 +1,8 @@
 #include "app/zoom_style.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -10,7 +12,20 @@
 
 namespace zunk {
 
-ZoomStyle::ZoomStyle() : QProxyStyle(QApplication::style()->name()) {}
+ZoomStyle::ZoomStyle() : QProxyStyle(QApplication::style()->name()) {
+  QApplication::instance()->installEventFilter(this);
+}
+
+bool ZoomStyle::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Polish) {
+    auto* menu = qobject_cast<QMenu*>(watched);
+    // A menu given a style of its own keeps it.
+    if (menu != nullptr && !menu->testAttribute(Qt::WA_SetStyle)) {
+      menu->setStyle(this);
+    }
+  }
+  return QProxyStyle::eventFilter(watched, event);
+}
 
 int ZoomStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
                            const QWidget* widget) const {
@@ -26,6 +41,21 @@ int ZoomStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
     default:
       return pixels;
   }
+}
+
+QSize ZoomStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                  const QWidget* widget) const {
+  QSize sized = QProxyStyle::sizeFromContents(type, option, size, widget);
+  const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+  if (type != CT_MenuItem || item == nullptr ||
+      item->menuItemType == QStyleOptionMenuItem::Separator || zoom_ <= 1) {
+    return sized;
+  }
+  // The shortcut's column is text, measured in the menu's font, which is at the zoom already.
+  const int shortcut = item->text.contains(u'\t') ? item->reservedShortcutWidth : 0;
+  const int beside = sized.width() - size.width() - shortcut;
+  sized.rwidth() += ZoomedDown(beside, zoom_) - beside;
+  return sized;
 }
 
 void ZoomStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -159,5 +161,27 @@ class BoxWatcher : public QObject {
   QTimer poll_;
   std::set<QMessageBox*> seen_;
 };
+
+// Runs the tests of `Test` on an offscreen screen of `size` at 96 dpi, one device pixel to the
+// pixel.
+template <class Test>
+int ExecOnScreen(QSize size, int argc, char** argv) {
+  QTemporaryDir dir;
+  const QString config = dir.filePath("screen.json");
+  QFile file(config);
+  const QString screen = QString(R"({"windowFrameMargins": false, "screens": [{"name": "big",
+      "x": 0, "y": 0, "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96,
+      "dpr": 1}]})")
+                             .arg(size.width())
+                             .arg(size.height());
+  if (!file.open(QIODevice::WriteOnly) || file.write(screen.toUtf8()) < 0) {
+    return 1;
+  }
+  file.close();
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+  QApplication app(argc, argv);
+  Test test;
+  return QTest::qExec(&test, argc, argv);
+}
 
 }  // namespace zunk

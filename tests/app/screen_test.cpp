@@ -3,7 +3,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <cmath>
 
 #include "app/form2.h"
@@ -139,20 +138,7 @@ class ScreenTest : public QObject {
 
 // A screen of 3840 × 2160 at 96 dpi, one device pixel to the pixel.
 int main(int argc, char** argv) {
-  QTemporaryDir dir;
-  const QString config = dir.filePath("screen.json");
-  QFile file(config);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(
-          R"({"windowFrameMargins": false, "screens": [{"name": "big", "x": 0, "y": 0, "width": 3840, "height": 2160,
-                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0) {
-    return 1;
-  }
-  file.close();
-  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-  QApplication app(argc, argv);
-  zunk::ScreenTest test;
-  return QTest::qExec(&test, argc, argv);
+  return zunk::ExecOnScreen<zunk::ScreenTest>(QSize(3840, 2160), argc, argv);
 }
 
 #include "screen_test.moc"
