@@ -1,8 +1,10 @@
 #include "view/raster_surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/checked.h"
 #include "view/glyphs.h"
@@ -105,6 +107,9 @@ RasterSurface::Fitted RasterSurface::Fit(double width, double height) {
 void RasterSurface::SetZoom(double zoom) {
   zoom_ = zoom;
   pen_ = static_cast<int>(std::max(1LL, RoundPixel(zoom)));
+  for (RingRows& table : ringRows_) {
+    table.r = -1;  // its rows are of another pen
+  }
   farLimit_ = kFarLimit * zoom;
 }
 
@@ -188,9 +193,19 @@ inline void RasterSurface::Set(long long px, long long py, Rgb colour) {
   Put(px, py, colour);
   if (trailLength_ > 0) {
     const size_t i = static_cast<size_t>(py) * width_ + px;
-    if (trail_[i].state == kOnTrail) {
-      trail_[i].state = kOnTrail | kDrawnOver;
-      drawnOver_.push_back(static_cast<std::uint32_t>(i));
+    DrawnOver(i, i + 1);
+  }
+}
+
+inline void RasterSurface::DrawnOver(std::size_t from, std::size_t to) {
+  for (std::size_t w = from / 64; w <= (to - 1) / 64; ++w) {
+    const std::size_t first = std::max(from, w * 64) - w * 64,
+                      end = std::min(to, w * 64 + 64) - w * 64;
+    const std::uint64_t range = (end == 64 ? ~0ULL : (1ULL << end) - 1) & ~((1ULL << first) - 1);
+    std::uint64_t hits = armed_[w] & range;
+    armed_[w] &= ~range;
+    for (; hits != 0; hits &= hits - 1) {
+      drawnOver_.push_back(static_cast<std::uint32_t>(w * 64 + std::countr_zero(hits)));
     }
   }
 }
@@ -219,27 +234,37 @@ void RasterSurface::Span(int py, int x0, int x1, Rgb colour) {
   const size_t base = static_cast<size_t>(py) * width_;
   Rgb* const row = pixels_.data() + base;
   std::uint8_t* const tiles = touched_.data() + static_cast<size_t>(py / kTile) * TileColumns();
-  int first = x1, last = x0 - 1;
-  for (int px = x0; px < x1; ++px) {
-    if (row[px] != colour) {
-      row[px] = colour;
-      tiles[px / kTile] = 1;
-      first = std::min(first, px);
-      last = px;
-    }
+  // The first and last pixels of another colour, and between them every pixel written: a run of
+  // stores without a branch a pixel, which a moving ring, half its pixels already in its colour,
+  // would mispredict.
+  int first = x0;
+  while (first < x1 && row[first] == colour) {
+    ++first;
   }
-  if (first <= last) {
+  if (first < x1) {
+    int last = x1 - 1;
+    while (row[last] == colour) {
+      --last;
+    }
+    // The tiles of the first and the last, and any between that hold a pixel of another colour.
+    const int firstTile = first / kTile, lastTile = last / kTile;
+    tiles[firstTile] = tiles[lastTile] = 1;
+    for (int t = firstTile + 1; t < lastTile; ++t) {
+      if (tiles[t] == 0 && std::any_of(row + t * kTile, row + (t + 1) * kTile,
+                                       [colour](Rgb p) { return p != colour; })) {
+        tiles[t] = 1;
+      }
+    }
+    // As a word, which the compiler spreads over a vector in registers, not through memory.
+    const auto word = std::bit_cast<std::uint32_t>(colour);
+    for (int px = first; px <= last; ++px) {
+      std::memcpy(static_cast<void*>(row + px), &word, sizeof word);
+    }
     changed_ = {std::min(changed_.left, first), std::min(changed_.top, py),
                 std::max(changed_.right, last + 1), std::max(changed_.bottom, py + 1)};
   }
   if (trailLength_ > 0) {
-    TrailPixel* const trail = trail_.data() + base;
-    for (int px = x0; px < x1; ++px) {
-      if (trail[px].state == kOnTrail) {
-        trail[px].state = kOnTrail | kDrawnOver;
-        drawnOver_.push_back(static_cast<std::uint32_t>(base + px));
-      }
-    }
+    DrawnOver(base + x0, base + x1);
   }
 }
 
@@ -305,7 +330,10 @@ RasterSurface::Box RasterSurface::Spot(float x, float y) const {
 }
 
 void RasterSurface::ForgetTrail() {
-  trail_.assign(pixels_.size(), TrailPixel{});
+  // No colour is read before a trail point gives it.
+  trailColour_.resize(pixels_.size());
+  onTrail_.assign((pixels_.size() + 63) / 64, 0);
+  armed_.assign(onTrail_.size(), 0);
   drawnOver_.clear();
   trailLength_ = 0;
 }
@@ -314,9 +342,14 @@ void RasterSurface::TrailPoint(float x, float y, Rgb colour) {
   const bool kept = trailLength_ >= 0;
   const auto plot = [&](long long px, long long py) {
     if (kept) {
-      TrailPixel& t = trail_[static_cast<size_t>(py) * width_ + px];
-      t.colour = colour;
-      t.state |= kOnTrail;
+      const size_t i = static_cast<size_t>(py) * width_ + px;
+      trailColour_[i] = colour;
+      // A pixel drawn over stays so until it is given back, with the new colour.
+      const std::uint64_t bit = 1ULL << (i % 64);
+      if ((onTrail_[i / 64] & bit) == 0) {
+        onTrail_[i / 64] |= bit;
+        armed_[i / 64] |= bit;
+      }
     }
     Put(px, py, colour);
   };
@@ -343,9 +376,8 @@ void RasterSurface::RestoreTrail() {
     return;
   }
   for (const std::uint32_t i : drawnOver_) {
-    TrailPixel& t = trail_[i];
-    t.state = kOnTrail;
-    Put(i % width_, i / width_, t.colour);
+    armed_[i / 64] |= 1ULL << (i % 64);
+    Put(i % width_, i / width_, trailColour_[i]);
   }
   drawnOver_.clear();
 }
@@ -380,16 +412,26 @@ void RasterSurface::Line(float x1, float y1, float x2, float y2, Rgb colour) {
   long long last = majorSign > 0 ? extent - 1 - major0 : major0;
   first = std::max(first, -before);
   last = std::min(last, steps + after);
-  for (long long t = first; t <= last; ++t) {
+  const auto minorAt = [&](long long t) {
     const long long along = std::clamp(t, 0LL, steps);
     const long long shift = steps == 0 ? 0 : (2 * along * rise + steps) / (2 * steps);
-    const long long major = major0 + majorSign * t;
-    const long long minor = minor0 + minorSign * shift - side;
-    if (alongX) {
-      Fill(major, minor, 1, across, colour);
-    } else {
-      Fill(minor, major, across, 1, colour);
+    return minor0 + minorSign * shift - side;
+  };
+  // The steps that share their minor coordinate lay one rectangle, which is filled a row at a
+  // time: a line near the horizontal in long rows, not a column of pixels a step.
+  for (long long t = first; t <= last;) {
+    const long long minor = minorAt(t);
+    long long end = t + 1;
+    while (end <= last && minorAt(end) == minor) {
+      ++end;
     }
+    const long long low = std::min(major0 + majorSign * t, major0 + majorSign * (end - 1));
+    if (alongX) {
+      Fill(low, minor, end - t, across, colour);
+    } else {
+      Fill(minor, low, across, end - t, colour);
+    }
+    t = end;
   }
 }
 
@@ -469,6 +511,29 @@ void RasterSurface::Circle(float x, float y, float radius, Rgb colour) {
 // width about the radius, or a disc where the radius is below half the pen. Row by row, and only
 // the rows on the picture, so that a huge circle costs no more than a small one.
 RasterSurface::RingRow RasterSurface::RowOfRing(long long r, long long dy) const {
+  const long long reach = (2 * r + pen_ - 1) / 2;
+  if (reach > kMostTabulatedReach) {
+    return ComputeRowOfRing(r, dy);
+  }
+  if (std::llabs(dy) > reach) {
+    return {-1, 0};
+  }
+  RingRows* table = ringRows_[0].r == r   ? &ringRows_[0]
+                    : ringRows_[1].r == r ? &ringRows_[1]
+                                          : nullptr;
+  if (table == nullptr) {
+    table = &ringRows_[nextRingRows_];
+    nextRingRows_ ^= 1;
+    table->r = r;
+    table->rows.resize(static_cast<size_t>(reach) + 1);
+    for (long long d = 0; d <= reach; ++d) {
+      table->rows[static_cast<size_t>(d)] = ComputeRowOfRing(r, d);
+    }
+  }
+  return table->rows[static_cast<size_t>(std::llabs(dy))];
+}
+
+RasterSurface::RingRow RasterSurface::ComputeRowOfRing(long long r, long long dy) const {
   const long long outer = 2 * r + pen_, inner = std::max(0LL, 2 * r - pen_);
   const long long reach = (outer - 1) / 2;
   if (std::llabs(dy) > reach) {

@@ -122,6 +122,16 @@ class RasterSurface : public Surface {
     long long out, in;
   };
   RingRow RowOfRing(long long r, long long dy) const;
+  RingRow ComputeRowOfRing(long long r, long long dy) const;
+  // The rows of the rings of the last radii drawn, by |dy|: each ball keeps its radius through a
+  // run, and a row takes two square roots.
+  struct RingRows {
+    long long r = -1;
+    std::vector<RingRow> rows;
+  };
+  static constexpr long long kMostTabulatedReach = 4096;
+  mutable RingRows ringRows_[2];
+  mutable int nextRingRows_ = 0;
   // A point of a wide pen: a square dot the pen's width about it. Out of line, to keep the quick
   // way of a one-pixel point small.
   [[gnu::noinline]] void Dot(float x, float y, Rgb colour);
@@ -133,15 +143,16 @@ class RasterSurface : public Surface {
   std::vector<Rgb> pixels_;
   Box changed_;
   std::vector<std::uint8_t> touched_;  // one flag a tile
-  // The trail's colour of each pixel (the last trail point plotted there) with its state, while
-  // trailLength_ ≥ 0; the trail's pixels drawn over since the last RestoreTrail, each once.
-  enum : std::uint8_t { kOnTrail = 1, kDrawnOver = 2 };
-  struct TrailPixel {
-    Rgb colour;
-    std::uint8_t state = 0;
-  };
-  std::vector<TrailPixel> trail_;
+  // While trailLength_ ≥ 0: the trail's colour of each pixel (the last trail point plotted there),
+  // read only where it is given back; a bit a pixel that is on the trail; and a bit a pixel on the
+  // trail that was not drawn over since the last RestoreTrail, which is all that a drawing reads,
+  // so that it costs a drawing next to nothing where no trail lies; the pixels drawn over, each
+  // once.
+  std::vector<Rgb> trailColour_;
+  std::vector<std::uint64_t> onTrail_, armed_;
   std::vector<std::uint32_t> drawnOver_;
+  // Notes the armed pixels with indices from..to − 1 as drawn over.
+  void DrawnOver(std::size_t from, std::size_t to);
   int trailLength_ = -1;
   double zoom_ = 1;
   int pen_ = 1;
