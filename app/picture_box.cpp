@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace zunk {
 
@@ -139,9 +140,7 @@ void PictureBox::RasterRestored() {
 }
 
 void PictureBox::Changed() {
-  const RasterSurface::Box box = raster_.TakeChanged();
-  if (!box.Empty()) {
-    unshown_ += QRect(QPoint(box.left, box.top), QPoint(box.right - 1, box.bottom - 1));
+  if (raster_.HasUnshown()) {
     changed_();
   }
 }
@@ -158,14 +157,26 @@ QRect PictureBox::WidgetRect(const QRect& r) const {
 }
 
 void PictureBox::Refresh() {
-  if (!unshown_.isEmpty()) {
-    QRegion shown;
-    for (const QRect& r : unshown_) {
-      shown += WidgetRect(r);
-    }
-    update(shown);
-    unshown_ = QRegion();
+  raster_.TakeUnshown(unshown_);
+  if (unshown_.empty()) {
+    return;
   }
+  // The boxes come row by row of tiles, each row's apart and from the left: as the region's own
+  // bands, which it takes at once.
+  std::vector<QRect> shown;
+  shown.reserve(unshown_.size());
+  for (const RasterSurface::Box& b : unshown_) {
+    shown.push_back(WidgetRect(QRect(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1))));
+  }
+  QRegion region;
+  if (OneToOne() && DeviceRatio(*this) == 1) {
+    region.setRects(shown.data(), static_cast<int>(shown.size()));
+  } else {
+    for (const QRect& r : shown) {
+      region += r;
+    }
+  }
+  update(region);
 }
 
 QPointF PictureBox::UserPoint(QPointF widget) const {

@@ -76,13 +76,14 @@ RasterSurface::RasterSurface(int width, int height, Rgb background, double zoom)
       height_(height),
       background_(background),
       pixels_(static_cast<size_t>(width) * height, background),
-      changed_{0, 0, width, height},
       touched_(static_cast<size_t>(TileColumns()) * TileRows(), 1),
+      lineRuns_(static_cast<size_t>(height)),
       right_(width),
       bottom_(height),
       inverseSpanX_(1.0 / width),
       inverseSpanY_(1.0 / height) {
   SetZoom(zoom);
+  AllChanged();
 }
 
 RasterSurface::Fitted RasterSurface::Fit(double width, double height) {
@@ -117,10 +118,16 @@ void RasterSurface::Resize(int width, int height, double zoom) {
   width_ = width;
   height_ = height;
   pixels_.assign(static_cast<size_t>(width) * height, background_);
-  changed_ = {0, 0, width, height};
   touched_.assign(static_cast<size_t>(TileColumns()) * TileRows(), 1);
+  lineRuns_.assign(static_cast<size_t>(height), LineRun{});
+  AllChanged();
   trailLength_ = -1;
   SetZoom(zoom);
+}
+
+void RasterSurface::AllChanged() {
+  changed_ = {0, 0, width_, height_};
+  unshown_.assign(static_cast<size_t>(ShownColumns()) * ShownRows(), 1);
 }
 
 void RasterSurface::TakeTouched(std::vector<std::uint8_t>& touched) {
@@ -129,19 +136,38 @@ void RasterSurface::TakeTouched(std::vector<std::uint8_t>& touched) {
 }
 
 void RasterSurface::Rewritten() {
-  changed_ = {0, 0, width_, height_};
+  AllChanged();
   trailLength_ = -1;
 }
 
-RasterSurface::Box RasterSurface::TakeChanged() {
-  const Box changed = changed_;
+void RasterSurface::TakeUnshown(std::vector<Box>& boxes) {
+  boxes.clear();
+  if (changed_.Empty()) {
+    return;
+  }
+  const int columns = ShownColumns();
+  const int left = changed_.left / kShownTile, right = (changed_.right - 1) / kShownTile;
+  for (int ty = changed_.top / kShownTile; ty <= (changed_.bottom - 1) / kShownTile; ++ty) {
+    std::uint8_t* const row = unshown_.data() + static_cast<size_t>(ty) * columns;
+    for (int tx = left; tx <= right; ++tx) {
+      if (row[tx] == 0) {
+        continue;
+      }
+      int end = tx;
+      while (end <= right && row[end] != 0) {
+        row[end++] = 0;
+      }
+      boxes.push_back({tx * kShownTile, ty * kShownTile, std::min(end * kShownTile, width_),
+                       std::min((ty + 1) * kShownTile, height_)});
+      tx = end;
+    }
+  }
   changed_ = {width_, height_, 0, 0};
-  return changed;
 }
 
 void RasterSurface::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), background_);
-  changed_ = {0, 0, width_, height_};
+  AllChanged();
   std::fill(touched_.begin(), touched_.end(), 1);
   trailLength_ = -1;
 }
@@ -185,7 +211,8 @@ inline void RasterSurface::Put(long long px, long long py, Rgb colour) {
     const int x = static_cast<int>(px), y = static_cast<int>(py);
     changed_ = {std::min(changed_.left, x), std::min(changed_.top, y),
                 std::max(changed_.right, x + 1), std::max(changed_.bottom, y + 1)};
-    touched_[static_cast<size_t>(y / kTile) * ((width_ + kTile - 1) / kTile) + x / kTile] = 1;
+    unshown_[static_cast<size_t>(y / kShownTile) * ShownColumns() + x / kShownTile] = 1;
+    touched_[static_cast<size_t>(y / kTile) * TileColumns() + x / kTile] = 1;
   }
 }
 
@@ -234,6 +261,8 @@ void RasterSurface::Span(int py, int x0, int x1, Rgb colour) {
   const size_t base = static_cast<size_t>(py) * width_;
   Rgb* const row = pixels_.data() + base;
   std::uint8_t* const tiles = touched_.data() + static_cast<size_t>(py / kTile) * TileColumns();
+  std::uint8_t* const shown =
+      unshown_.data() + static_cast<size_t>(py / kShownTile) * ShownColumns();
   // The first and last pixels of another colour, and between them every pixel written: a run of
   // stores without a branch a pixel, which a moving ring, half its pixels already in its colour,
   // would mispredict.
@@ -247,12 +276,15 @@ void RasterSurface::Span(int py, int x0, int x1, Rgb colour) {
       --last;
     }
     // The tiles of the first and the last, and any between that hold a pixel of another colour.
-    const int firstTile = first / kTile, lastTile = last / kTile;
-    tiles[firstTile] = tiles[lastTile] = 1;
-    for (int t = firstTile + 1; t < lastTile; ++t) {
-      if (tiles[t] == 0 && std::any_of(row + t * kTile, row + (t + 1) * kTile,
-                                       [colour](Rgb p) { return p != colour; })) {
-        tiles[t] = 1;
+    static_assert(kTile % kShownTile == 0);
+    const int firstShown = first / kShownTile, lastShown = last / kShownTile;
+    for (int t = firstShown; t <= lastShown; ++t) {
+      std::uint8_t& tile = tiles[t * kShownTile / kTile];
+      if ((shown[t] == 0 || tile == 0) &&
+          (t == firstShown || t == lastShown ||
+           std::any_of(row + t * kShownTile, row + (t + 1) * kShownTile,
+                       [colour](Rgb p) { return p != colour; }))) {
+        shown[t] = tile = 1;
       }
     }
     // As a word, which the compiler spreads over a vector in registers, not through memory.
@@ -383,10 +415,16 @@ void RasterSurface::RestoreTrail() {
 }
 
 void RasterSurface::Line(float x1, float y1, float x2, float y2, Rgb colour) {
-  const long long ax = RoundPixel(CheckedPixelX(x1));
-  const long long ay = RoundPixel(CheckedPixelY(y1));
-  const long long bx = RoundPixel(CheckedPixelX(x2));
-  const long long by = RoundPixel(CheckedPixelY(y2));
+  LineRectangles(RoundPixel(CheckedPixelX(x1)), RoundPixel(CheckedPixelY(y1)),
+                 RoundPixel(CheckedPixelX(x2)), RoundPixel(CheckedPixelY(y2)),
+                 [&](long long left, long long top, long long columns, long long rows) {
+                   Fill(left, top, columns, rows, colour);
+                 });
+}
+
+template <class Lay>
+void RasterSurface::LineRectangles(long long ax, long long ay, long long bx, long long by,
+                                   Lay lay) const {
   // Walk the major axis one pixel per step and take the minor coordinate rounded (halves away
   // from the start). Only the steps whose major coordinate lies on the picture are visited, so the
   // cost stays within the picture's size however far the ends lie.
@@ -427,12 +465,72 @@ void RasterSurface::Line(float x1, float y1, float x2, float y2, Rgb colour) {
     }
     const long long low = std::min(major0 + majorSign * t, major0 + majorSign * (end - 1));
     if (alongX) {
-      Fill(low, minor, end - t, across, colour);
+      lay(low, minor, end - t, across);
     } else {
-      Fill(minor, low, across, end - t, colour);
+      lay(minor, low, across, end - t);
     }
     t = end;
   }
+}
+
+void RasterSurface::LineBeside(float x1, float y1, float x2, float y2, Rgb colour, float nx1,
+                               float ny1, float nx2, float ny2) {
+  const long long ax = RoundPixel(CheckedPixelX(x1)), ay = RoundPixel(CheckedPixelY(y1));
+  const long long bx = RoundPixel(CheckedPixelX(x2)), by = RoundPixel(CheckedPixelY(y2));
+  const auto placed = [this](float x, float y) {
+    const double px = PixelX(x), py = PixelY(y);
+    return px >= -farLimit_ && px <= width_ + farLimit_ && py >= -farLimit_ &&
+           py <= height_ + farLimit_;
+  };
+  if (!placed(nx1, ny1) || !placed(nx2, ny2)) {
+    LineRectangles(ax, ay, bx, by,
+                   [&](long long left, long long top, long long columns, long long rows) {
+                     Fill(left, top, columns, rows, colour);
+                   });
+    return;
+  }
+  // The columns that the new line puts in each of its rows on the picture: one run a row, since
+  // the steps that reach a row are one stretch of them. A row's run is of this line where it
+  // carries its stamp.
+  if (++lineStamp_ == 0) {
+    std::fill(lineRuns_.begin(), lineRuns_.end(), LineRun{});
+    lineStamp_ = 1;
+  }
+  LineRectangles(RoundPixel(PixelX(nx1)), RoundPixel(PixelY(ny1)), RoundPixel(PixelX(nx2)),
+                 RoundPixel(PixelY(ny2)),
+                 [&](long long left, long long top, long long columns, long long rows) {
+                   const long long from = std::max(left, 0LL);
+                   const long long to = std::min(left + columns, 0LL + width_) - 1;
+                   const long long bottom = std::min(top + rows, 0LL + height_);
+                   for (long long py = std::max(top, 0LL); py < bottom && from <= to; ++py) {
+                     LineRun& run = lineRuns_[static_cast<size_t>(py)];
+                     if (run.stamp != lineStamp_) {
+                       run = {from, to, lineStamp_};
+                     } else {
+                       run.first = std::min(run.first, from);
+                       run.last = std::max(run.last, to);
+                     }
+                   }
+                 });
+  LineRectangles(ax, ay, bx, by,
+                 [&](long long left, long long top, long long columns, long long rows) {
+                   const long long right = left + columns - 1;
+                   const long long bottom = std::min(top + rows, 0LL + height_);
+                   for (long long py = std::max(top, 0LL); py < bottom; ++py) {
+                     const LineRun& run = lineRuns_[static_cast<size_t>(py)];
+                     if (run.stamp != lineStamp_) {
+                       Fill(left, py, columns, 1, colour);
+                       continue;
+                     }
+                     if (left < run.first) {
+                       Fill(left, py, std::min(right + 1, run.first) - left, 1, colour);
+                     }
+                     if (right > run.last) {
+                       const long long from = std::max(left, run.last + 1);
+                       Fill(from, py, right + 1 - from, 1, colour);
+                     }
+                   }
+                 });
 }
 
 bool RasterSurface::Place(float x, float y, float radius, Round& round) const {
