@@ -220,17 +220,22 @@ inline void RasterSurface::Set(long long px, long long py, Rgb colour) {
   Put(px, py, colour);
   if (trailLength_ > 0) {
     const size_t i = static_cast<size_t>(py) * width_ + px;
-    DrawnOver(i, i + 1);
+    DrawnOver(py, i, i + 1);
   }
 }
 
-inline void RasterSurface::DrawnOver(std::size_t from, std::size_t to) {
+inline void RasterSurface::DrawnOver(long long py, std::size_t from, std::size_t to) {
+  std::uint32_t& armed = armedInRow_[static_cast<size_t>(py)];
+  if (armed == 0) {
+    return;
+  }
   for (std::size_t w = from / 64; w <= (to - 1) / 64; ++w) {
     const std::size_t first = std::max(from, w * 64) - w * 64,
                       end = std::min(to, w * 64 + 64) - w * 64;
     const std::uint64_t range = (end == 64 ? ~0ULL : (1ULL << end) - 1) & ~((1ULL << first) - 1);
     std::uint64_t hits = armed_[w] & range;
     armed_[w] &= ~range;
+    armed -= static_cast<std::uint32_t>(std::popcount(hits));
     for (; hits != 0; hits &= hits - 1) {
       drawnOver_.push_back(static_cast<std::uint32_t>(w * 64 + std::countr_zero(hits)));
     }
@@ -296,7 +301,7 @@ void RasterSurface::Span(int py, int x0, int x1, Rgb colour) {
                 std::max(changed_.right, last + 1), std::max(changed_.bottom, py + 1)};
   }
   if (trailLength_ > 0) {
-    DrawnOver(base + x0, base + x1);
+    DrawnOver(py, base + x0, base + x1);
   }
 }
 
@@ -366,6 +371,7 @@ void RasterSurface::ForgetTrail() {
   trailColour_.resize(pixels_.size());
   onTrail_.assign((pixels_.size() + 63) / 64, 0);
   armed_.assign(onTrail_.size(), 0);
+  armedInRow_.assign(static_cast<size_t>(height_), 0);
   drawnOver_.clear();
   trailLength_ = 0;
 }
@@ -381,6 +387,7 @@ void RasterSurface::TrailPoint(float x, float y, Rgb colour) {
       if ((onTrail_[i / 64] & bit) == 0) {
         onTrail_[i / 64] |= bit;
         armed_[i / 64] |= bit;
+        ++armedInRow_[static_cast<size_t>(py)];
       }
     }
     Put(px, py, colour);
@@ -409,6 +416,7 @@ void RasterSurface::RestoreTrail() {
   }
   for (const std::uint32_t i : drawnOver_) {
     armed_[i / 64] |= 1ULL << (i % 64);
+    ++armedInRow_[i / width_];
     Put(i % width_, i / width_, trailColour_[i]);
   }
   drawnOver_.clear();

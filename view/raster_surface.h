@@ -175,13 +175,15 @@ class RasterSurface : public Surface {
   // While trailLength_ ≥ 0: the trail's colour of each pixel (the last trail point plotted there),
   // read only where it is given back; a bit a pixel that is on the trail; and a bit a pixel on the
   // trail that was not drawn over since the last RestoreTrail, which is all that a drawing reads,
-  // so that it costs a drawing next to nothing where no trail lies; the pixels drawn over, each
-  // once.
+  // so that it costs a drawing next to nothing where no trail lies, with the count of them in each
+  // row, so that most rows are passed over without a look at their bits; the pixels drawn over,
+  // each once.
   std::vector<Rgb> trailColour_;
   std::vector<std::uint64_t> onTrail_, armed_;
+  std::vector<std::uint32_t> armedInRow_;
   std::vector<std::uint32_t> drawnOver_;
-  // Notes the armed pixels with indices from..to − 1 as drawn over.
-  void DrawnOver(std::size_t from, std::size_t to);
+  // Notes the armed pixels with indices from..to − 1, all in row py, as drawn over.
+  void DrawnOver(long long py, std::size_t from, std::size_t to);
   int trailLength_ = -1;
   double zoom_ = 1;
   int pen_ = 1;
