@@ -6,12 +6,13 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace zunk {
 
 namespace {
 
-static_assert(sizeof(Rgb) == 3, "the raster is shown as packed 24-bit pixels");
+static_assert(sizeof(Rgb) == 4, "the raster is shown as pixels of the screen's 32-bit format");
 
 // The most rows and pixels of a band that the screen is given at once, below where the painter and
 // the conversion share the work out among threads.
@@ -63,10 +64,11 @@ void PictureBox::FollowPlace() {
   }
   const QImage held = Image()
                           .scaled(wantedSize_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                          .convertToFormat(QImage::Format_RGB888);
+                          .convertToFormat(QImage::Format_RGB32);
   raster_.Resize(wantedSize_.width(), wantedSize_.height(), wantedZoom_);
   for (int y = 0; y < raster_.Height(); ++y) {
-    std::memcpy(raster_.Row(y), held.constScanLine(y), static_cast<size_t>(raster_.Width()) * 3);
+    std::memcpy(raster_.Row(y), held.constScanLine(y),
+                static_cast<size_t>(raster_.Width()) * sizeof(Rgb));
   }
   Changed();
 }
@@ -83,7 +85,7 @@ QImage PictureBox::Image(const QRect& part) const {
   const Rgb* first =
       raster_.Pixels().data() + static_cast<size_t>(part.top()) * raster_.Width() + part.left();
   return QImage(reinterpret_cast<const uchar*>(first), part.width(), part.height(),
-                raster_.Width() * 3, QImage::Format_RGB888);
+                raster_.Width() * static_cast<qsizetype>(sizeof(Rgb)), QImage::Format_RGB32);
 }
 
 void PictureBox::Clear() {
@@ -138,9 +140,7 @@ void PictureBox::RasterRestored() {
 }
 
 void PictureBox::Changed() {
-  const RasterSurface::Box box = raster_.TakeChanged();
-  if (!box.Empty()) {
-    unshown_ += QRect(QPoint(box.left, box.top), QPoint(box.right - 1, box.bottom - 1));
+  if (raster_.HasUnshown()) {
     changed_();
   }
 }
@@ -157,14 +157,26 @@ QRect PictureBox::WidgetRect(const QRect& r) const {
 }
 
 void PictureBox::Refresh() {
-  if (!unshown_.isEmpty()) {
-    QRegion shown;
-    for (const QRect& r : unshown_) {
-      shown += WidgetRect(r);
-    }
-    update(shown);
-    unshown_ = QRegion();
+  raster_.TakeUnshown(unshown_);
+  if (unshown_.empty()) {
+    return;
   }
+  // The boxes come row by row of tiles, each row's apart and from the left: as the region's own
+  // bands, which it takes at once.
+  std::vector<QRect> shown;
+  shown.reserve(unshown_.size());
+  for (const RasterSurface::Box& b : unshown_) {
+    shown.push_back(WidgetRect(QRect(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1))));
+  }
+  QRegion region;
+  if (OneToOne() && DeviceRatio(*this) == 1) {
+    region.setRects(shown.data(), static_cast<int>(shown.size()));
+  } else {
+    for (const QRect& r : shown) {
+      region += r;
+    }
+  }
+  update(region);
 }
 
 QPointF PictureBox::UserPoint(QPointF widget) const {
@@ -191,14 +203,14 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 }
 
 void PictureBox::PaintRaster(QPainter& painter, const QRegion& region) {
-  // Only the raster's pixels under the repainted parts are converted to the screen's format, never
-  // the whole picture for a tick's few changed pixels; converted first, they are copied to the
-  // screen four times faster than the painter blends packed pixels.
+  // Only the raster's pixels under the repainted parts are copied, never the whole picture for a
+  // tick's few changed pixels; they are in the screen's format already, so the copy converts
+  // nothing and allocates nothing.
   const QRect whole(0, 0, raster_.Width(), raster_.Height());
   if (OneToOne()) {
     // A pixel of the raster to each pixel of the screen, in bands of a few rows: the painter hands
-    // a larger copy, and the conversion of a larger part, to threads of its own, and waking them
-    // costs more than the copy (a moving ball at a large zoom repaints hundreds of rows a frame).
+    // a larger copy to threads of its own, and waking them costs more than the copy (a moving ball
+    // at a large zoom repaints hundreds of rows a frame).
     const double ratio = DeviceRatio(*this);
     for (const QRect& r : region) {
       const QRectF source(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio);
@@ -213,8 +225,7 @@ void PictureBox::PaintRaster(QPainter& painter, const QRegion& region) {
         if (shown.isEmpty()) {
           continue;
         }
-        painter.drawImage(QRectF(shown.topLeft() / ratio, shown.size() / ratio),
-                          Image(band).convertToFormat(QImage::Format_RGB32),
+        painter.drawImage(QRectF(shown.topLeft() / ratio, shown.size() / ratio), Image(band),
                           shown.translated(-band.topLeft()));
       }
     }

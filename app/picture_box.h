@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "core/window.h"
 #include "view/raster_surface.h"
@@ -58,7 +59,7 @@ class PictureBox : public QWidget, public Surface {
 
   // Schedules the repaint of what changed since the last call.
   void Refresh();
-  bool HasUnshown() const { return !unshown_.isEmpty(); }
+  bool HasUnshown() const { return raster_.HasUnshown(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -86,9 +87,9 @@ class PictureBox : public QWidget, public Surface {
   std::function<void()> changed_;
   std::function<void(QPainter&)> overlay_;
   // A drawing never waits for the screen: the pixels change at once, and the parts of the widget
-  // they cover are repainted when the window next refreshes. In pixels of the raster: a box for
-  // each drawing that changed any, so that two balls far apart do not repaint all between them.
-  QRegion unshown_;
+  // they cover are repainted when the window next refreshes, tile by tile of the raster, so that
+  // two balls far apart do not repaint all between them, nor a ring all within it.
+  std::vector<RasterSurface::Box> unshown_;
 };
 
 }  // namespace zunk

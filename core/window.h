@@ -3,6 +3,7 @@
 // Reverse and the outputs run the same way in all three.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,9 +14,20 @@ namespace zunk {
 class RasterSurface;
 struct Overlays;
 
+// A colour, laid out as a pixel of the screen's 32-bit format (the word 0xffRRGGBB), so that a
+// raster of them is shown without converting it.
 struct Rgb {
-  std::uint8_t r = 0, g = 0, b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
+  constexpr Rgb() = default;
+  constexpr Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+      : b(blue), g(green), r(red) {}
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::uint8_t b = 0, g = 0, r = 0, unused = 0xff;
+#else
+  std::uint8_t unused = 0xff, r = 0, g = 0, b = 0;
+#endif
+  friend constexpr bool operator==(Rgb x, Rgb y) {
+    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
+  }
 };
 
 // A size in user units.

@@ -352,26 +352,64 @@ TEST(RasterSurface, AZoomRejectsTheCoordinatesOfZoomOne) {
   }
 }
 
-TEST(RasterSurface, TellsWhichPixelsChanged) {
+// The screen is told the tiles of 16 × 16 pixels that hold a changed pixel, run together along
+// each row of tiles; the timeline is told the tiles of 32 × 32 pixels.
+TEST(RasterSurface, TellsWhichTilesChanged) {
   using Box = RasterSurface::Box;
-  RasterSurface s(20, 10, kWhite);
-  EXPECT_EQ(s.TakeChanged(), (Box{0, 0, 20, 10}));  // all new
-  EXPECT_TRUE(s.TakeChanged().Empty());
+  using Boxes = std::vector<Box>;
+  ASSERT_EQ(RasterSurface::kShownTile, 16);
+  ASSERT_EQ(RasterSurface::kTile, 32);
+  RasterSurface s(40, 20, kWhite);
+  Boxes boxes;
+  s.TakeUnshown(boxes);
+  EXPECT_EQ(boxes, (Boxes{{0, 0, 40, 16}, {0, 16, 40, 20}}));  // all new, cut at the edges
+  s.TakeUnshown(boxes);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(s.HasUnshown());
   s.Line(2, 3, 7, 5, kInk);
-  EXPECT_EQ(s.TakeChanged(), (Box{2, 3, 8, 6}));
+  EXPECT_TRUE(s.HasUnshown());
+  s.TakeUnshown(boxes);
+  EXPECT_EQ(boxes, (Boxes{{0, 0, 16, 16}}));
   s.Line(2, 3, 7, 5, kInk);  // nothing new
-  EXPECT_TRUE(s.TakeChanged().Empty());
-  s.Point(12, 8, kInk);
-  s.Circle(15, 4, 2, kInk);  // rows 2 to 6, columns 13 to 17
-  EXPECT_EQ(s.TakeChanged(), (Box{12, 2, 18, 9}));
-  s.Point(40, 40, kInk);  // off the picture
-  EXPECT_TRUE(s.TakeChanged().Empty());
+  EXPECT_FALSE(s.HasUnshown());
+  s.Point(20, 8, kInk);       // tile (1, 0)
+  s.Circle(35, 14, 2, kInk);  // rows 12 to 16, columns 33 to 37: tiles (2, 0) and (2, 1)
+  s.TakeUnshown(boxes);
+  EXPECT_EQ(boxes, (Boxes{{16, 0, 40, 16}, {32, 16, 40, 20}}));
+  s.Point(60, 60, kInk);  // off the picture
+  EXPECT_FALSE(s.HasUnshown());
   s.Clear();
-  EXPECT_EQ(s.TakeChanged(), (Box{0, 0, 20, 10}));
+  s.TakeUnshown(boxes);
+  EXPECT_EQ(boxes, (Boxes{{0, 0, 40, 16}, {0, 16, 40, 20}}));
+
+  // A run of pixels over three tiles whose middle one has its colour already: the middle tile is
+  // not told, neither to the screen nor to the timeline.
+  for (const int tile : {RasterSurface::kShownTile, RasterSurface::kTile}) {
+    SCOPED_TRACE(tile);
+    RasterSurface row(3 * tile, 40, kWhite);
+    row.Line(static_cast<float>(tile), 5, static_cast<float>(2 * tile - 1), 5, kInk);
+    row.TakeUnshown(boxes);
+    std::vector<std::uint8_t> touched;
+    row.TakeTouched(touched);
+    row.Line(0, 5, static_cast<float>(3 * tile - 1), 5, kInk);
+    row.TakeUnshown(boxes);
+    row.TakeTouched(touched);
+    if (tile == RasterSurface::kShownTile) {
+      EXPECT_EQ(boxes, (Boxes{{0, 0, 16, 16}, {32, 0, 48, 16}}));
+    } else {
+      EXPECT_EQ(touched, (std::vector<std::uint8_t>{1, 0, 1, 0, 0, 0}));
+    }
+  }
+
+  // A pen of three puts a dot of 3 × 3 about the point; within one tile.
   RasterSurface zoomed(30, 30, kWhite, 3);
-  zoomed.TakeChanged();
+  zoomed.TakeUnshown(boxes);
   zoomed.Point(10, 10, kInk);
-  EXPECT_EQ(zoomed.TakeChanged(), (Box{9, 9, 12, 12}));
+  zoomed.TakeUnshown(boxes);
+  EXPECT_EQ(boxes, (Boxes{{0, 0, 16, 16}}));
+  zoomed.Point(15, 15, kInk);  // pixels 14 to 16 each way: four tiles
+  zoomed.TakeUnshown(boxes);
+  EXPECT_EQ(boxes, (Boxes{{0, 0, 30, 16}, {0, 16, 30, 30}}));
 }
 
 TEST(RasterSurface, AResizeKeepsTheBackgroundAndTheUserCoordinates) {
@@ -429,55 +467,76 @@ TEST(RasterSurface, ARastersSizeIsBounded) {
   }
 }
 
-// An erasing that leaves out the new circle's pixels, followed by the new circle, leaves the
-// pixels and the trail's note of its pixels drawn over as the whole erasing does: random circles
-// at several pens, overlapping, apart, cut at the edge and off the picture, over a trail.
-TEST(RasterSurface, AnErasingBesideTheNewCircleEndsAsTheWholeOne) {
+// An erasing that leaves out the new circle's or line's pixels, followed by the new one, leaves
+// the pixels and the trail's note of its pixels drawn over as the whole erasing does: random
+// circles and lines at several pens, overlapping, apart, cut at the edge and off the picture, over
+// a trail.
+TEST(RasterSurface, AnErasingBesideTheNewShapeEndsAsTheWholeOne) {
   std::mt19937 random(38);
   const auto uniform = [&random](double low, double high) {
     return static_cast<float>(std::uniform_real_distribution<double>(low, high)(random));
   };
   constexpr Rgb kErase{250, 250, 250}, kTrail{0, 0, 250};
-  for (int n = 0; n < 400; ++n) {
-    SCOPED_TRACE(n);
-    const double zoom = 1 + n % 5 * 0.7;
-    RasterSurface whole(90, 70, kWhite, zoom), beside(90, 70, kWhite, zoom);
-    for (RasterSurface* s : {&whole, &beside}) {
-      s->Scale(-5, 5, 5, -5);
-      s->ForgetTrail();
+  for (const bool lines : {false, true}) {
+    for (int n = 0; n < 400; ++n) {
+      SCOPED_TRACE(testing::Message() << (lines ? "line " : "circle ") << n);
+      const double zoom = 1 + n % 5 * 0.7;
+      RasterSurface whole(90, 70, kWhite, zoom), beside(90, 70, kWhite, zoom);
+      for (RasterSurface* s : {&whole, &beside}) {
+        s->Scale(-5, 5, 5, -5);
+        s->ForgetTrail();
+      }
+      for (int k = 0; k < 60; ++k) {
+        const float x = uniform(-5, 5), y = uniform(-5, 5);
+        whole.TrailPoint(x, y, kTrail);
+        beside.TrailPoint(x, y, kTrail);
+      }
+      // Half of the new shapes close to the old one, a few pixels off: a ball that moved, an
+      // arrow that slid along itself and turned a little.
+      const bool near = n % 2 == 0;
+      const auto nearby = [&](float p) { return near ? p + uniform(-0.4, 0.4) : uniform(-8, 8); };
+      if (lines) {
+        const float x1 = uniform(-8, 8), y1 = uniform(-8, 8), x2 = uniform(-8, 8),
+                    y2 = uniform(-8, 8);
+        const float nx1 = nearby(x1), ny1 = nearby(y1), nx2 = nearby(x2), ny2 = nearby(y2);
+        whole.Line(x1, y1, x2, y2, kErase);
+        beside.LineBeside(x1, y1, x2, y2, kErase, nx1, ny1, nx2, ny2);
+        for (RasterSurface* s : {&whole, &beside}) {
+          s->Line(nx1, ny1, nx2, ny2, kInk);
+        }
+      } else {
+        const float x = uniform(-6, 6), y = uniform(-6, 6), r = uniform(0, 4);
+        const float nx = nearby(x), ny = nearby(y), nr = n % 3 == 0 ? r : uniform(0, 4);
+        whole.Circle(x, y, r, kErase);
+        beside.CircleBeside(x, y, r, kErase, nx, ny, nr);
+        for (RasterSurface* s : {&whole, &beside}) {
+          s->Circle(nx, ny, nr, kInk);
+        }
+      }
+      ASSERT_EQ(whole.Pixels(), beside.Pixels());
+      whole.RestoreTrail();
+      beside.RestoreTrail();
+      ASSERT_EQ(whole.Pixels(), beside.Pixels());
     }
-    for (int k = 0; k < 60; ++k) {
-      const float x = uniform(-5, 5), y = uniform(-5, 5);
-      whole.TrailPoint(x, y, kTrail);
-      beside.TrailPoint(x, y, kTrail);
-    }
-    const float x = uniform(-6, 6), y = uniform(-6, 6), r = uniform(0, 4);
-    // Half of the new circles close to the old one, a few pixels off.
-    const bool near = n % 2 == 0;
-    const float nx = near ? x + uniform(-0.4, 0.4) : uniform(-6, 6);
-    const float ny = near ? y + uniform(-0.4, 0.4) : uniform(-6, 6);
-    const float nr = n % 3 == 0 ? r : uniform(0, 4);
-    whole.Circle(x, y, r, kErase);
-    beside.CircleBeside(x, y, r, kErase, nx, ny, nr);
-    for (RasterSurface* s : {&whole, &beside}) {
-      s->Circle(nx, ny, nr, kInk);
-    }
-    ASSERT_EQ(whole.Pixels(), beside.Pixels());
-    whole.RestoreTrail();
-    beside.RestoreTrail();
-    ASSERT_EQ(whole.Pixels(), beside.Pixels());
   }
 }
 
-// A rejected circle is rejected whether erased whole or beside a new one, and a rejected new one
-// leaves the erasing whole.
-TEST(RasterSurface, AnErasingBesideANewCircleRejectsWhatCircleRejects) {
+// A rejected circle or line is rejected whether erased whole or beside a new one, and a rejected
+// new one leaves the erasing whole.
+TEST(RasterSurface, AnErasingBesideANewShapeRejectsWhatTheShapeRejects) {
   const float bad = std::numeric_limits<float>::infinity();
+  const float far = 2 * static_cast<float>(RasterSurface::kFarLimit) * 3;
   RasterSurface s(40, 30, kWhite, 3), whole(40, 30, kWhite, 3);
   EXPECT_THROW(s.CircleBeside(bad, 5, 3, kInk, 5, 5, 3), Failure);
   EXPECT_THROW(s.CircleBeside(5, 5, bad, kInk, 5, 5, 3), Failure);
+  EXPECT_THROW(s.LineBeside(bad, 5, 3, 5, kInk, 5, 5, 3, 5), Failure);
+  EXPECT_THROW(s.LineBeside(5, 5, far, 5, kInk, 5, 5, 3, 5), Failure);
   s.CircleBeside(20, 15, 8, kInk, bad, 15, 8);
   whole.Circle(20, 15, 8, kInk);
+  s.LineBeside(2, 3, 35, 25, kInk, 2, 3, bad, 25);
+  s.LineBeside(2, 25, 35, 3, kInk, 2, 25, far, 3);
+  whole.Line(2, 3, 35, 25, kInk);
+  whole.Line(2, 25, 35, 3, kInk);
   EXPECT_EQ(s.Pixels(), whole.Pixels());
 }
 

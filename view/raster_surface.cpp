@@ -1,8 +1,10 @@
 #include "view/raster_surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/checked.h"
 #include "view/glyphs.h"
@@ -74,13 +76,14 @@ RasterSurface::RasterSurface(int width, int height, Rgb background, double zoom)
       height_(height),
       background_(background),
       pixels_(static_cast<size_t>(width) * height, background),
-      changed_{0, 0, width, height},
       touched_(static_cast<size_t>(TileColumns()) * TileRows(), 1),
+      lineRuns_(static_cast<size_t>(height)),
       right_(width),
       bottom_(height),
       inverseSpanX_(1.0 / width),
       inverseSpanY_(1.0 / height) {
   SetZoom(zoom);
+  AllChanged();
 }
 
 RasterSurface::Fitted RasterSurface::Fit(double width, double height) {
@@ -105,6 +108,9 @@ RasterSurface::Fitted RasterSurface::Fit(double width, double height) {
 void RasterSurface::SetZoom(double zoom) {
   zoom_ = zoom;
   pen_ = static_cast<int>(std::max(1LL, RoundPixel(zoom)));
+  for (RingRows& table : ringRows_) {
+    table.r = -1;  // its rows are of another pen
+  }
   farLimit_ = kFarLimit * zoom;
 }
 
@@ -112,10 +118,16 @@ void RasterSurface::Resize(int width, int height, double zoom) {
   width_ = width;
   height_ = height;
   pixels_.assign(static_cast<size_t>(width) * height, background_);
-  changed_ = {0, 0, width, height};
   touched_.assign(static_cast<size_t>(TileColumns()) * TileRows(), 1);
+  lineRuns_.assign(static_cast<size_t>(height), LineRun{});
+  AllChanged();
   trailLength_ = -1;
   SetZoom(zoom);
+}
+
+void RasterSurface::AllChanged() {
+  changed_ = {0, 0, width_, height_};
+  unshown_.assign(static_cast<size_t>(ShownColumns()) * ShownRows(), 1);
 }
 
 void RasterSurface::TakeTouched(std::vector<std::uint8_t>& touched) {
@@ -124,19 +136,38 @@ void RasterSurface::TakeTouched(std::vector<std::uint8_t>& touched) {
 }
 
 void RasterSurface::Rewritten() {
-  changed_ = {0, 0, width_, height_};
+  AllChanged();
   trailLength_ = -1;
 }
 
-RasterSurface::Box RasterSurface::TakeChanged() {
-  const Box changed = changed_;
+void RasterSurface::TakeUnshown(std::vector<Box>& boxes) {
+  boxes.clear();
+  if (changed_.Empty()) {
+    return;
+  }
+  const int columns = ShownColumns();
+  const int left = changed_.left / kShownTile, right = (changed_.right - 1) / kShownTile;
+  for (int ty = changed_.top / kShownTile; ty <= (changed_.bottom - 1) / kShownTile; ++ty) {
+    std::uint8_t* const row = unshown_.data() + static_cast<size_t>(ty) * columns;
+    for (int tx = left; tx <= right; ++tx) {
+      if (row[tx] == 0) {
+        continue;
+      }
+      int end = tx;
+      while (end <= right && row[end] != 0) {
+        row[end++] = 0;
+      }
+      boxes.push_back({tx * kShownTile, ty * kShownTile, std::min(end * kShownTile, width_),
+                       std::min((ty + 1) * kShownTile, height_)});
+      tx = end;
+    }
+  }
   changed_ = {width_, height_, 0, 0};
-  return changed;
 }
 
 void RasterSurface::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), background_);
-  changed_ = {0, 0, width_, height_};
+  AllChanged();
   std::fill(touched_.begin(), touched_.end(), 1);
   trailLength_ = -1;
 }
@@ -180,7 +211,8 @@ inline void RasterSurface::Put(long long px, long long py, Rgb colour) {
     const int x = static_cast<int>(px), y = static_cast<int>(py);
     changed_ = {std::min(changed_.left, x), std::min(changed_.top, y),
                 std::max(changed_.right, x + 1), std::max(changed_.bottom, y + 1)};
-    touched_[static_cast<size_t>(y / kTile) * ((width_ + kTile - 1) / kTile) + x / kTile] = 1;
+    unshown_[static_cast<size_t>(y / kShownTile) * ShownColumns() + x / kShownTile] = 1;
+    touched_[static_cast<size_t>(y / kTile) * TileColumns() + x / kTile] = 1;
   }
 }
 
@@ -188,9 +220,24 @@ inline void RasterSurface::Set(long long px, long long py, Rgb colour) {
   Put(px, py, colour);
   if (trailLength_ > 0) {
     const size_t i = static_cast<size_t>(py) * width_ + px;
-    if (trail_[i].state == kOnTrail) {
-      trail_[i].state = kOnTrail | kDrawnOver;
-      drawnOver_.push_back(static_cast<std::uint32_t>(i));
+    DrawnOver(py, i, i + 1);
+  }
+}
+
+inline void RasterSurface::DrawnOver(long long py, std::size_t from, std::size_t to) {
+  std::uint32_t& armed = armedInRow_[static_cast<size_t>(py)];
+  if (armed == 0) {
+    return;
+  }
+  for (std::size_t w = from / 64; w <= (to - 1) / 64; ++w) {
+    const std::size_t first = std::max(from, w * 64) - w * 64,
+                      end = std::min(to, w * 64 + 64) - w * 64;
+    const std::uint64_t range = (end == 64 ? ~0ULL : (1ULL << end) - 1) & ~((1ULL << first) - 1);
+    std::uint64_t hits = armed_[w] & range;
+    armed_[w] &= ~range;
+    armed -= static_cast<std::uint32_t>(std::popcount(hits));
+    for (; hits != 0; hits &= hits - 1) {
+      drawnOver_.push_back(static_cast<std::uint32_t>(w * 64 + std::countr_zero(hits)));
     }
   }
 }
@@ -219,27 +266,42 @@ void RasterSurface::Span(int py, int x0, int x1, Rgb colour) {
   const size_t base = static_cast<size_t>(py) * width_;
   Rgb* const row = pixels_.data() + base;
   std::uint8_t* const tiles = touched_.data() + static_cast<size_t>(py / kTile) * TileColumns();
-  int first = x1, last = x0 - 1;
-  for (int px = x0; px < x1; ++px) {
-    if (row[px] != colour) {
-      row[px] = colour;
-      tiles[px / kTile] = 1;
-      first = std::min(first, px);
-      last = px;
-    }
+  std::uint8_t* const shown =
+      unshown_.data() + static_cast<size_t>(py / kShownTile) * ShownColumns();
+  // The first and last pixels of another colour, and between them every pixel written: a run of
+  // stores without a branch a pixel, which a moving ring, half its pixels already in its colour,
+  // would mispredict.
+  int first = x0;
+  while (first < x1 && row[first] == colour) {
+    ++first;
   }
-  if (first <= last) {
+  if (first < x1) {
+    int last = x1 - 1;
+    while (row[last] == colour) {
+      --last;
+    }
+    // The tiles of the first and the last, and any between that hold a pixel of another colour.
+    static_assert(kTile % kShownTile == 0);
+    const int firstShown = first / kShownTile, lastShown = last / kShownTile;
+    for (int t = firstShown; t <= lastShown; ++t) {
+      std::uint8_t& tile = tiles[t * kShownTile / kTile];
+      if ((shown[t] == 0 || tile == 0) &&
+          (t == firstShown || t == lastShown ||
+           std::any_of(row + t * kShownTile, row + (t + 1) * kShownTile,
+                       [colour](Rgb p) { return p != colour; }))) {
+        shown[t] = tile = 1;
+      }
+    }
+    // As a word, which the compiler spreads over a vector in registers, not through memory.
+    const auto word = std::bit_cast<std::uint32_t>(colour);
+    for (int px = first; px <= last; ++px) {
+      std::memcpy(static_cast<void*>(row + px), &word, sizeof word);
+    }
     changed_ = {std::min(changed_.left, first), std::min(changed_.top, py),
                 std::max(changed_.right, last + 1), std::max(changed_.bottom, py + 1)};
   }
   if (trailLength_ > 0) {
-    TrailPixel* const trail = trail_.data() + base;
-    for (int px = x0; px < x1; ++px) {
-      if (trail[px].state == kOnTrail) {
-        trail[px].state = kOnTrail | kDrawnOver;
-        drawnOver_.push_back(static_cast<std::uint32_t>(base + px));
-      }
-    }
+    DrawnOver(py, base + x0, base + x1);
   }
 }
 
@@ -305,7 +367,11 @@ RasterSurface::Box RasterSurface::Spot(float x, float y) const {
 }
 
 void RasterSurface::ForgetTrail() {
-  trail_.assign(pixels_.size(), TrailPixel{});
+  // No colour is read before a trail point gives it.
+  trailColour_.resize(pixels_.size());
+  onTrail_.assign((pixels_.size() + 63) / 64, 0);
+  armed_.assign(onTrail_.size(), 0);
+  armedInRow_.assign(static_cast<size_t>(height_), 0);
   drawnOver_.clear();
   trailLength_ = 0;
 }
@@ -314,9 +380,15 @@ void RasterSurface::TrailPoint(float x, float y, Rgb colour) {
   const bool kept = trailLength_ >= 0;
   const auto plot = [&](long long px, long long py) {
     if (kept) {
-      TrailPixel& t = trail_[static_cast<size_t>(py) * width_ + px];
-      t.colour = colour;
-      t.state |= kOnTrail;
+      const size_t i = static_cast<size_t>(py) * width_ + px;
+      trailColour_[i] = colour;
+      // A pixel drawn over stays so until it is given back, with the new colour.
+      const std::uint64_t bit = 1ULL << (i % 64);
+      if ((onTrail_[i / 64] & bit) == 0) {
+        onTrail_[i / 64] |= bit;
+        armed_[i / 64] |= bit;
+        ++armedInRow_[static_cast<size_t>(py)];
+      }
     }
     Put(px, py, colour);
   };
@@ -343,18 +415,24 @@ void RasterSurface::RestoreTrail() {
     return;
   }
   for (const std::uint32_t i : drawnOver_) {
-    TrailPixel& t = trail_[i];
-    t.state = kOnTrail;
-    Put(i % width_, i / width_, t.colour);
+    armed_[i / 64] |= 1ULL << (i % 64);
+    ++armedInRow_[i / width_];
+    Put(i % width_, i / width_, trailColour_[i]);
   }
   drawnOver_.clear();
 }
 
 void RasterSurface::Line(float x1, float y1, float x2, float y2, Rgb colour) {
-  const long long ax = RoundPixel(CheckedPixelX(x1));
-  const long long ay = RoundPixel(CheckedPixelY(y1));
-  const long long bx = RoundPixel(CheckedPixelX(x2));
-  const long long by = RoundPixel(CheckedPixelY(y2));
+  LineRectangles(RoundPixel(CheckedPixelX(x1)), RoundPixel(CheckedPixelY(y1)),
+                 RoundPixel(CheckedPixelX(x2)), RoundPixel(CheckedPixelY(y2)),
+                 [&](long long left, long long top, long long columns, long long rows) {
+                   Fill(left, top, columns, rows, colour);
+                 });
+}
+
+template <class Lay>
+void RasterSurface::LineRectangles(long long ax, long long ay, long long bx, long long by,
+                                   Lay lay) const {
   // Walk the major axis one pixel per step and take the minor coordinate rounded (halves away
   // from the start). Only the steps whose major coordinate lies on the picture are visited, so the
   // cost stays within the picture's size however far the ends lie.
@@ -380,17 +458,87 @@ void RasterSurface::Line(float x1, float y1, float x2, float y2, Rgb colour) {
   long long last = majorSign > 0 ? extent - 1 - major0 : major0;
   first = std::max(first, -before);
   last = std::min(last, steps + after);
-  for (long long t = first; t <= last; ++t) {
+  const auto minorAt = [&](long long t) {
     const long long along = std::clamp(t, 0LL, steps);
     const long long shift = steps == 0 ? 0 : (2 * along * rise + steps) / (2 * steps);
-    const long long major = major0 + majorSign * t;
-    const long long minor = minor0 + minorSign * shift - side;
-    if (alongX) {
-      Fill(major, minor, 1, across, colour);
-    } else {
-      Fill(minor, major, across, 1, colour);
+    return minor0 + minorSign * shift - side;
+  };
+  // The steps that share their minor coordinate lay one rectangle, which is filled a row at a
+  // time: a line near the horizontal in long rows, not a column of pixels a step.
+  for (long long t = first; t <= last;) {
+    const long long minor = minorAt(t);
+    long long end = t + 1;
+    while (end <= last && minorAt(end) == minor) {
+      ++end;
     }
+    const long long low = std::min(major0 + majorSign * t, major0 + majorSign * (end - 1));
+    if (alongX) {
+      lay(low, minor, end - t, across);
+    } else {
+      lay(minor, low, across, end - t);
+    }
+    t = end;
   }
+}
+
+void RasterSurface::LineBeside(float x1, float y1, float x2, float y2, Rgb colour, float nx1,
+                               float ny1, float nx2, float ny2) {
+  const long long ax = RoundPixel(CheckedPixelX(x1)), ay = RoundPixel(CheckedPixelY(y1));
+  const long long bx = RoundPixel(CheckedPixelX(x2)), by = RoundPixel(CheckedPixelY(y2));
+  const auto placed = [this](float x, float y) {
+    const double px = PixelX(x), py = PixelY(y);
+    return px >= -farLimit_ && px <= width_ + farLimit_ && py >= -farLimit_ &&
+           py <= height_ + farLimit_;
+  };
+  if (!placed(nx1, ny1) || !placed(nx2, ny2)) {
+    LineRectangles(ax, ay, bx, by,
+                   [&](long long left, long long top, long long columns, long long rows) {
+                     Fill(left, top, columns, rows, colour);
+                   });
+    return;
+  }
+  // The columns that the new line puts in each of its rows on the picture: one run a row, since
+  // the steps that reach a row are one stretch of them. A row's run is of this line where it
+  // carries its stamp.
+  if (++lineStamp_ == 0) {
+    std::fill(lineRuns_.begin(), lineRuns_.end(), LineRun{});
+    lineStamp_ = 1;
+  }
+  LineRectangles(RoundPixel(PixelX(nx1)), RoundPixel(PixelY(ny1)), RoundPixel(PixelX(nx2)),
+                 RoundPixel(PixelY(ny2)),
+                 [&](long long left, long long top, long long columns, long long rows) {
+                   const long long from = std::max(left, 0LL);
+                   const long long to = std::min(left + columns, 0LL + width_) - 1;
+                   const long long bottom = std::min(top + rows, 0LL + height_);
+                   for (long long py = std::max(top, 0LL); py < bottom && from <= to; ++py) {
+                     LineRun& run = lineRuns_[static_cast<size_t>(py)];
+                     if (run.stamp != lineStamp_) {
+                       run = {from, to, lineStamp_};
+                     } else {
+                       run.first = std::min(run.first, from);
+                       run.last = std::max(run.last, to);
+                     }
+                   }
+                 });
+  LineRectangles(ax, ay, bx, by,
+                 [&](long long left, long long top, long long columns, long long rows) {
+                   const long long right = left + columns - 1;
+                   const long long bottom = std::min(top + rows, 0LL + height_);
+                   for (long long py = std::max(top, 0LL); py < bottom; ++py) {
+                     const LineRun& run = lineRuns_[static_cast<size_t>(py)];
+                     if (run.stamp != lineStamp_) {
+                       Fill(left, py, columns, 1, colour);
+                       continue;
+                     }
+                     if (left < run.first) {
+                       Fill(left, py, std::min(right + 1, run.first) - left, 1, colour);
+                     }
+                     if (right > run.last) {
+                       const long long from = std::max(left, run.last + 1);
+                       Fill(from, py, right + 1 - from, 1, colour);
+                     }
+                   }
+                 });
 }
 
 bool RasterSurface::Place(float x, float y, float radius, Round& round) const {
@@ -469,6 +617,29 @@ void RasterSurface::Circle(float x, float y, float radius, Rgb colour) {
 // width about the radius, or a disc where the radius is below half the pen. Row by row, and only
 // the rows on the picture, so that a huge circle costs no more than a small one.
 RasterSurface::RingRow RasterSurface::RowOfRing(long long r, long long dy) const {
+  const long long reach = (2 * r + pen_ - 1) / 2;
+  if (reach > kMostTabulatedReach) {
+    return ComputeRowOfRing(r, dy);
+  }
+  if (std::llabs(dy) > reach) {
+    return {-1, 0};
+  }
+  RingRows* table = ringRows_[0].r == r   ? &ringRows_[0]
+                    : ringRows_[1].r == r ? &ringRows_[1]
+                                          : nullptr;
+  if (table == nullptr) {
+    table = &ringRows_[nextRingRows_];
+    nextRingRows_ ^= 1;
+    table->r = r;
+    table->rows.resize(static_cast<size_t>(reach) + 1);
+    for (long long d = 0; d <= reach; ++d) {
+      table->rows[static_cast<size_t>(d)] = ComputeRowOfRing(r, d);
+    }
+  }
+  return table->rows[static_cast<size_t>(std::llabs(dy))];
+}
+
+RasterSurface::RingRow RasterSurface::ComputeRowOfRing(long long r, long long dy) const {
   const long long outer = 2 * r + pen_, inner = std::max(0LL, 2 * r - pen_);
   const long long reach = (outer - 1) / 2;
   if (std::llabs(dy) > reach) {

@@ -41,6 +41,9 @@ class RasterSurface : public Surface {
   // to be drawn over before any of them is read: an erasing that leaves out the pixels which the
   // new circle covers anyway. The same as Circle at a one-pixel pen.
   void CircleBeside(float x, float y, float radius, Rgb colour, float nx, float ny, float nradius);
+  // Line(x1, y1, x2, y2, colour) less the pixels of Line(nx1, ny1, nx2, ny2), on the same terms.
+  void LineBeside(float x1, float y1, float x2, float y2, Rgb colour, float nx1, float ny1,
+                  float nx2, float ny2);
   void Point(float x, float y, Rgb colour) override;
   void Text(float x, float y, std::string_view text, Rgb colour,
             std::optional<Rgb> background) override;
@@ -60,9 +63,15 @@ class RasterSurface : public Surface {
     bool Empty() const { return left >= right || top >= bottom; }
     friend bool operator==(const Box&, const Box&) = default;
   };
-  // The smallest box that holds every pixel whose colour changed since the last call: what the
-  // screen has to show anew.
-  Box TakeChanged();
+  // Square tiles of kShownTile pixels: what the screen shows anew is the tiles that hold a pixel
+  // whose colour changed, since a moving ring changes a thin band of pixels all round its box.
+  static constexpr int kShownTile = 16;
+  // Whether a pixel changed colour since the last TakeUnshown.
+  bool HasUnshown() const { return !changed_.Empty(); }
+  // The tiles with a pixel that changed colour since the last call, as boxes of tiles run together
+  // along each row of tiles (cut at the picture's edge), the rows from the top: few boxes, and not
+  // many more pixels than changed.
+  void TakeUnshown(std::vector<Box>& boxes);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -109,6 +118,11 @@ class RasterSurface : public Surface {
   // Set on pixels x0..x1 − 1 of row py, all on the picture.
   void Span(int py, int x0, int x1, Rgb colour);
   void Ring(long long cx, long long cy, long long r, Rgb colour);
+  // The rectangles of pixels that the line between pixels (ax, ay) and (bx, by) lays, as
+  // lay(left, top, columns, rows), not all on the picture: those of the steps whose rows (or
+  // columns, for a line nearer the horizontal) lie on it.
+  template <class Lay>
+  void LineRectangles(long long ax, long long ay, long long bx, long long by, Lay lay) const;
   // The centre and radius of a circle in pixels, and whether any of it lies on the picture; false
   // where Circle rejects the circle.
   struct Round {
@@ -122,6 +136,16 @@ class RasterSurface : public Surface {
     long long out, in;
   };
   RingRow RowOfRing(long long r, long long dy) const;
+  RingRow ComputeRowOfRing(long long r, long long dy) const;
+  // The rows of the rings of the last radii drawn, by |dy|: each ball keeps its radius through a
+  // run, and a row takes two square roots.
+  struct RingRows {
+    long long r = -1;
+    std::vector<RingRow> rows;
+  };
+  static constexpr long long kMostTabulatedReach = 4096;
+  mutable RingRows ringRows_[2];
+  mutable int nextRingRows_ = 0;
   // A point of a wide pen: a square dot the pen's width about it. Out of line, to keep the quick
   // way of a one-pixel point small.
   [[gnu::noinline]] void Dot(float x, float y, Rgb colour);
@@ -131,17 +155,35 @@ class RasterSurface : public Surface {
   int width_, height_;
   Rgb background_;
   std::vector<Rgb> pixels_;
+  // The smallest box that holds every pixel whose colour changed since the last TakeUnshown, and
+  // a flag a tile of the screen within it.
   Box changed_;
+  std::vector<std::uint8_t> unshown_;
+  int ShownColumns() const { return (width_ + kShownTile - 1) / kShownTile; }
+  int ShownRows() const { return (height_ + kShownTile - 1) / kShownTile; }
+  // Everything is to be shown anew.
+  void AllChanged();
   std::vector<std::uint8_t> touched_;  // one flag a tile
-  // The trail's colour of each pixel (the last trail point plotted there) with its state, while
-  // trailLength_ ≥ 0; the trail's pixels drawn over since the last RestoreTrail, each once.
-  enum : std::uint8_t { kOnTrail = 1, kDrawnOver = 2 };
-  struct TrailPixel {
-    Rgb colour;
-    std::uint8_t state = 0;
+  // For LineBeside: the columns first..last of a row that the new line puts there, where the row
+  // carries the stamp of the call.
+  struct LineRun {
+    long long first = 0, last = -1;
+    std::uint32_t stamp = 0;
   };
-  std::vector<TrailPixel> trail_;
+  std::vector<LineRun> lineRuns_;
+  std::uint32_t lineStamp_ = 0;
+  // While trailLength_ ≥ 0: the trail's colour of each pixel (the last trail point plotted there),
+  // read only where it is given back; a bit a pixel that is on the trail; and a bit a pixel on the
+  // trail that was not drawn over since the last RestoreTrail, which is all that a drawing reads,
+  // so that it costs a drawing next to nothing where no trail lies, with the count of them in each
+  // row, so that most rows are passed over without a look at their bits; the pixels drawn over,
+  // each once.
+  std::vector<Rgb> trailColour_;
+  std::vector<std::uint64_t> onTrail_, armed_;
+  std::vector<std::uint32_t> armedInRow_;
   std::vector<std::uint32_t> drawnOver_;
+  // Notes the armed pixels with indices from..to − 1, all in row py, as drawn over.
+  void DrawnOver(long long py, std::size_t from, std::size_t to);
   int trailLength_ = -1;
   double zoom_ = 1;
   int pen_ = 1;

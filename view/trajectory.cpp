@@ -36,6 +36,23 @@ void EraseBall(Surface& picture1, double x, double y, double nx, double ny, doub
                        static_cast<float>(ny), r);
 }
 
+// The old arrow in the erase colour. A raster leaves out the pixels of the new arrow from (nx, ny)
+// at the velocity (nvx, nvy), which the redraw draws afterwards, as with the balls.
+void EraseArrow(Surface& picture1, double x, double y, double vx, double vy, double KMv, double nx,
+                double ny, double nvx, double nvy) {
+  constexpr double kMost = std::numeric_limits<float>::max();
+  const double nx2 = nx + nvx * KMv, ny2 = ny + nvy * KMv;
+  RasterSurface* raster = picture1.HeldRaster();
+  if (raster == nullptr || !(std::fabs(nx) <= kMost && std::fabs(ny) <= kMost &&
+                             std::fabs(nx2) <= kMost && std::fabs(ny2) <= kMost)) {
+    Arrow(picture1, x, y, vx, vy, KMv, kEraseColour);
+    return;
+  }
+  raster->LineBeside(ToSingle(x), ToSingle(y), ToSingle(x + vx * KMv), ToSingle(y + vy * KMv),
+                     kEraseColour, static_cast<float>(nx), static_cast<float>(ny),
+                     static_cast<float>(nx2), static_cast<float>(ny2));
+}
+
 // The centre of mass of the balls at picture points (x1, y1) and (x2, y2).
 struct Centre {
   double x, y;
@@ -165,8 +182,10 @@ void DrawTrajectory(Experiment& e, Surface& picture1, const Overlays* shown) {
 
   // The stored picture coordinates hit exactly where the previous redraw drew; the lengths and
   // radii are today's scales, so a scale changed in between leaves a ring of the old ball.
-  Arrow(picture1, e.TrX1[p], e.TrY1[p], e.VX1old, e.VY1old, e.KMv, kEraseColour);
-  Arrow(picture1, e.TrX2[p], e.TrY2[p], e.VX2old, e.VY2old, e.KMv, kEraseColour);
+  EraseArrow(picture1, e.TrX1[p], e.TrY1[p], e.VX1old, e.VY1old, e.KMv, now.x1, now.y1, now.vx1,
+             now.vy1);
+  EraseArrow(picture1, e.TrX2[p], e.TrY2[p], e.VX2old, e.VY2old, e.KMv, now.x2, now.y2, now.vx2,
+             now.vy2);
   OldOverlays(e, picture1, on, p);
   NoteVelocities(e, now);
   EraseBall(picture1, e.TrX1[p], e.TrY1[p], e.TrX1[e.iTrack], e.TrY1[e.iTrack], e.D1 * e.KMx / 2);

@@ -137,13 +137,13 @@ class ViewMenuTest : public QObject {
                                       ("zunk_legend_" + std::to_string(getpid()) + ".png");
     QVERIFY(form.SavePicture(2, png.string()));
     const QImage saved =
-        QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB888);
+        QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
     std::filesystem::remove(png);
     QCOMPARE(saved.size(), QSize(graph.Raster().Width(), graph.Raster().Height()));
     for (int y = 0; y < saved.height(); ++y) {
       QVERIFY(std::memcmp(saved.constScanLine(y),
                           graph.Raster().Pixels().data() + y * saved.width(),
-                          static_cast<std::size_t>(saved.width()) * 3) == 0);
+                          static_cast<std::size_t>(saved.width()) * sizeof(Rgb)) == 0);
     }
 
     // By keys in the open menu: down to the item and Enter. Off, the legend stays until
