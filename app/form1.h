@@ -161,6 +161,7 @@ class Form1 : public QWidget, public Window {
   int TimeRowHeight(double zoom);
   // The slider follows the timeline: its range every state since the last Start, at the one shown.
   void ShowTime();
+  bool TimeShown() const;
   // The commands Slower and Faster say the pace in their tooltips.
   void ShowPace();
 
@@ -219,7 +220,7 @@ class Form1 : public QWidget, public Window {
   std::array<QLineEdit*, kTextCount + 1> fields_{};
   std::bitset<kTextCount + 1> unshown_;
   QTimer* refresh_;
-  QElapsedTimer textsShown_;
+  QElapsedTimer textsShown_, timeShown_;
 
   QTimer* timer1_;
   QCheckBox* check1_ = nullptr;

@@ -24,6 +24,11 @@ QString Steps(int n) {
   return QString::number(n) + " " + QString::fromUtf8(word);
 }
 
+// A count of steps as the slider holds it.
+int SliderSteps(long long steps) {
+  return static_cast<int>(std::min<long long>(steps, INT_MAX));
+}
+
 }  // namespace
 
 QWidget* Form1::CreateTimeRow() {
@@ -62,11 +67,14 @@ void Form1::ShowTime() {
     return;  // the user's hand moves it
   }
   const QSignalBlocker quiet(timeSlider_);
-  const auto slider = [](long long steps) {
-    return static_cast<int>(std::min<long long>(steps, INT_MAX));
-  };
-  timeSlider_->setRange(0, slider(timeline_.Newest()));
-  timeSlider_->setValue(slider(timeline_.Position()));
+  timeSlider_->setRange(0, SliderSteps(timeline_.Newest()));
+  timeSlider_->setValue(SliderSteps(timeline_.Position()));
+}
+
+bool Form1::TimeShown() const {
+  return timeSlider_->isSliderDown() ||
+         (timeSlider_->maximum() == SliderSteps(timeline_.Newest()) &&
+          timeSlider_->value() == SliderSteps(timeline_.Position()));
 }
 
 void Form1::ShowPace() {

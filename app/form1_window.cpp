@@ -58,7 +58,14 @@ void Form1::Refresh() {
   }
   picture1_->Refresh();
   picture2_->Refresh();
-  ShowTime();
+  // While the timer runs, the slider moves at the texts' pace: repainted at every frame, a slider
+  // as wide as a large screen costs about as much as a picture.
+  if (!timer1_->isActive() || !timeShown_.isValid() || timeShown_.elapsed() >= kTextRefreshMs) {
+    timeShown_.start();
+    ShowTime();
+  } else if (!TimeShown()) {
+    ScheduleRefresh();
+  }
   if (unshown_.any() && (!textsShown_.isValid() || textsShown_.elapsed() >= kTextRefreshMs)) {
     textsShown_.start();
     for (int n = 1; n <= kTextCount; ++n) {
