@@ -17,7 +17,7 @@ class RasterSurface : public Surface {
   static constexpr double kFarLimit = 1 << 20;
 
   // The most pixels a window's picture takes: as many as the larger picture has at zoom 8 in
-  // device pixels, which is as large as an 8K screen shows the whole form (20 MB).
+  // device pixels, which is as large as an 8K screen shows the whole form (26 MB).
   static constexpr long long kMaxPixels = 64LL * kPicture2Width * kPicture2Height;
 
   // The raster that shows a picture of `width` × `height` pixels (finite, not necessarily whole):
