@@ -1,5 +1,5 @@
-// The trail that a surface keeps, and the old balls erased beside the new ones, against the trail
-// plotted whole and the balls erased whole at every redraw, pixel for pixel.
+// The trail that a surface keeps, and the old balls and arrows erased beside the new ones, against
+// the trail plotted whole and the balls and arrows erased whole at every redraw, pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,7 +23,7 @@ namespace zunk {
 namespace {
 
 // A picture that keeps no trail, so that every redraw plots the whole of it again, and that shows
-// no raster to the redraw, so that the old balls are erased whole.
+// no raster to the redraw, so that the old balls and arrows are erased whole.
 class ReplottingSurface : public RasterSurface {
  public:
   using RasterSurface::RasterSurface;
