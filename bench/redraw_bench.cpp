@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "bench/benchmarks.h"
@@ -25,10 +26,16 @@ struct Shown {
   double X1, Y1, X2, Y2, VX1, VY1, VX2, VY2;
 };
 
+// More memory than the caches hold, written over between cold redraws.
+constexpr std::size_t kEvictedBytes = 64 << 20;
+constexpr std::size_t kCacheLine = 64;
+
 // One trajectory redraw of the default experiment on Picture1 as the window shows it at zoom 3.8:
 // the balls and arrows where the run had them at each tenth step, over and over, on a trail that
-// keeps growing.
-void RedrawBenchmark(benchmark::State& state) {
+// keeps growing. Cold, the caches are filled with other things before each (untimed), as the rest
+// of a tick of the window does: the picture's rows then come from memory.
+void RedrawBenchmark(benchmark::State& state, bool cold) {
+  std::vector<char> evicted(cold ? kEvictedBytes : 0);
   const auto run = StartDefault();
   Experiment& e = run->e;
   const int first = e.iTrack;
@@ -67,6 +74,14 @@ void RedrawBenchmark(benchmark::State& state) {
     if (e.iTrack == first + kTrailPoints) {
       e.iTrack = first;
     }
+    if (cold) {
+      state.PauseTiming();
+      for (std::size_t k = 0; k < evicted.size(); k += kCacheLine) {
+        ++evicted[k];
+      }
+      benchmark::DoNotOptimize(evicted.data());
+      state.ResumeTiming();
+    }
     DrawTrajectory(e, picture);
     benchmark::ClobberMemory();
   }
@@ -75,7 +90,8 @@ void RedrawBenchmark(benchmark::State& state) {
 }  // namespace
 
 void RegisterRedrawBenchmarks() {
-  benchmark::RegisterBenchmark("redraw/zoom3.8", RedrawBenchmark);
+  benchmark::RegisterBenchmark("redraw/zoom3.8", RedrawBenchmark, false);
+  benchmark::RegisterBenchmark("redraw/zoom3.8/cold", RedrawBenchmark, true);
 }
 
 }  // namespace zunk::bench

@@ -118,6 +118,9 @@ class RasterSurface : public Surface {
   // Set on pixels x0..x1 − 1 of row py, all on the picture.
   void Span(int py, int x0, int x1, Rgb colour);
   void Ring(long long cx, long long cy, long long r, Rgb colour);
+  // Asks for the pixels of row py of the ring about (cx, cy) of radius r, to be drawn soon.
+  static constexpr long long kPrefetchRows = 8;
+  void PrefetchRing(long long cx, long long cy, long long r, long long py) const;
   // The rectangles of pixels that the line between pixels (ax, ay) and (bx, by) lays, as
   // lay(left, top, columns, rows), not all on the picture: those of the steps whose rows (or
   // columns, for a line nearer the horizontal) lie on it.
