@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 namespace zunk {
 
@@ -161,20 +160,9 @@ void PictureBox::Refresh() {
   if (unshown_.empty()) {
     return;
   }
-  // The boxes come row by row of tiles, each row's apart and from the left: as the region's own
-  // bands, which it takes at once.
-  std::vector<QRect> shown;
-  shown.reserve(unshown_.size());
-  for (const RasterSurface::Box& b : unshown_) {
-    shown.push_back(WidgetRect(QRect(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1))));
-  }
   QRegion region;
-  if (OneToOne() && DeviceRatio(*this) == 1) {
-    region.setRects(shown.data(), static_cast<int>(shown.size()));
-  } else {
-    for (const QRect& r : shown) {
-      region += r;
-    }
+  for (const RasterSurface::Box& b : unshown_) {
+    region += WidgetRect(QRect(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1)));
   }
   update(region);
 }

@@ -483,20 +483,17 @@ void RasterSurface::LineRectangles(long long ax, long long ay, long long bx, lon
 
 void RasterSurface::LineBeside(float x1, float y1, float x2, float y2, Rgb colour, float nx1,
                                float ny1, float nx2, float ny2) {
-  const long long ax = RoundPixel(CheckedPixelX(x1)), ay = RoundPixel(CheckedPixelY(y1));
-  const long long bx = RoundPixel(CheckedPixelX(x2)), by = RoundPixel(CheckedPixelY(y2));
   const auto placed = [this](float x, float y) {
     const double px = PixelX(x), py = PixelY(y);
     return px >= -farLimit_ && px <= width_ + farLimit_ && py >= -farLimit_ &&
            py <= height_ + farLimit_;
   };
   if (!placed(nx1, ny1) || !placed(nx2, ny2)) {
-    LineRectangles(ax, ay, bx, by,
-                   [&](long long left, long long top, long long columns, long long rows) {
-                     Fill(left, top, columns, rows, colour);
-                   });
+    Line(x1, y1, x2, y2, colour);
     return;
   }
+  const long long ax = RoundPixel(CheckedPixelX(x1)), ay = RoundPixel(CheckedPixelY(y1));
+  const long long bx = RoundPixel(CheckedPixelX(x2)), by = RoundPixel(CheckedPixelY(y2));
   // The columns that the new line puts in each of its rows on the picture: one run a row, since
   // the steps that reach a row are one stretch of them. A row's run is of this line where it
   // carries its stamp.
