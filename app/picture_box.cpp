@@ -1,5 +1,6 @@
 #include "app/picture_box.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -190,12 +191,68 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   }
 }
 
+bool PictureBox::CopyIntoDevice(QPainter& painter, const QRegion& region) const {
+  // A moving ring at a large zoom repaints some fifty tiles a frame, and a drawImage call costs
+  // microseconds of its own whatever it copies: copied row by row, a frame's tiles cost a third
+  // less. The window's backing store is such an image: opaque 32-bit pixels, a whole number of them
+  // to the widget's pixel, the widget at a whole pixel of it, and not shared, so that the rows
+  // written are the ones the painter draws on.
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device =
+      engine != nullptr && engine->type() == QPaintEngine::Raster ? engine->paintDevice() : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) {
+    return false;
+  }
+  auto& image = *static_cast<QImage*>(device);
+  const QImage::Format format = image.format();
+  if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+       format != QImage::Format_ARGB32_Premultiplied) ||
+      !image.isDetached()) {
+    return false;
+  }
+  const QTransform t = painter.deviceTransform();
+  const double k = t.m11();
+  if (t.type() > QTransform::TxScale || k != t.m22() || k < 1 || k != std::round(k) ||
+      t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy())) {
+    return false;
+  }
+  const int ratio = static_cast<int>(k);
+  if (raster_.Width() != width() * ratio || raster_.Height() != height() * ratio) {
+    return false;
+  }
+  const QPoint offset(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+  const QRect whole(0, 0, raster_.Width(), raster_.Height());
+  const QRect target = image.rect().translated(-offset);
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  for (const QRect& r : region) {
+    const QRect part =
+        QRect(r.left() * ratio, r.top() * ratio, r.width() * ratio, r.height() * ratio) & whole &
+        target;
+    if (part.isEmpty()) {
+      continue;
+    }
+    const size_t bytes = static_cast<size_t>(part.width()) * sizeof(Rgb);
+    const Rgb* from =
+        raster_.Pixels().data() + static_cast<size_t>(part.top()) * whole.width() + part.left();
+    uchar* to = bits + (part.top() + offset.y()) * stride +
+                static_cast<qsizetype>(part.left() + offset.x()) * sizeof(Rgb);
+    for (int y = part.top(); y <= part.bottom(); ++y, from += whole.width(), to += stride) {
+      std::memcpy(to, from, bytes);
+    }
+  }
+  return true;
+}
+
 void PictureBox::PaintRaster(QPainter& painter, const QRegion& region) {
   // Only the raster's pixels under the repainted parts are copied, never the whole picture for a
   // tick's few changed pixels; they are in the screen's format already, so the copy converts
   // nothing and allocates nothing.
   const QRect whole(0, 0, raster_.Width(), raster_.Height());
   if (OneToOne()) {
+    if (CopyIntoDevice(painter, region)) {
+      return;
+    }
     // A pixel of the raster to each pixel of the screen, in bands of a few rows: the painter hands
     // a larger copy to threads of its own, and waking them costs more than the copy (a moving ball
     // at a large zoom repaints hundreds of rows a frame).

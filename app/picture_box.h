@@ -66,6 +66,9 @@ class PictureBox : public QWidget, public Surface {
 
  private:
   void PaintRaster(QPainter& painter, const QRegion& region);
+  // Copies the raster's pixels under `region` straight into the image the painter draws into,
+  // where that image takes them as they are; false, having copied nothing, where it does not.
+  bool CopyIntoDevice(QPainter& painter, const QRegion& region) const;
   // The raster's pixels as an image, without a copy: all of them, or the rectangle `part`.
   QImage Image() const;
   QImage Image(const QRect& part) const;
