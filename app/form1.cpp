@@ -118,10 +118,10 @@ void Form1::CreateControls() {
       case ControlKind::kText: {
         const int n = c.field;
         auto* field = new QLineEdit(QString::fromUtf8(c.name), panel_);
-        texts_[n] = c.name;
+        texts_.Set(n, c.name);
         fields_[n] = field;
         connect(field, &QLineEdit::textEdited, this, [this, n](const QString& text) {
-          texts_[n] = text.toStdString();
+          texts_.Set(n, text.toStdString());
           unshown_.reset(n);
         });
         widget = field;

@@ -17,6 +17,7 @@
 #include "app/accuracy_window.h"
 #include "app/file_dialogs.h"
 #include "core/experiment.h"
+#include "core/field_texts.h"
 #include "core/window.h"
 #include "run/history.h"
 #include "run/timeline.h"
@@ -51,6 +52,7 @@ class Form1 : public QWidget, public Window {
   // The window interface, in form1_window.cpp.
   std::string Text(int n) const override;
   void SetText(int n, std::string_view text) override;
+  void SetNumber(int n, double x) override;
   bool Check1() const override;
   bool Check2() const override;
   bool Option1() const override;
@@ -215,8 +217,8 @@ class Form1 : public QWidget, public Window {
   bool inProcedure_ = false;
 
   // What the procedures read and write as the fields' texts, current at every step; the fields
-  // show it a few times a second. Index 0 is unused.
-  std::array<std::string, kTextCount + 1> texts_;
+  // show it a few times a second.
+  FieldTexts texts_;
   std::array<QLineEdit*, kTextCount + 1> fields_{};
   std::bitset<kTextCount + 1> unshown_;
   QTimer* refresh_;

@@ -32,17 +32,23 @@ int ShowBox(QWidget* parent, const QFont& font, std::string_view text,
 
 std::string Form1::Text(int n) const {
   CheckFieldNumber(n);
-  return texts_[n];
+  return texts_.Get(n);
 }
 
 void Form1::SetText(int n, std::string_view text) {
   CheckFieldNumber(n);
-  if (texts_[n] == text) {
-    return;
+  if (texts_.Set(n, text)) {
+    unshown_.set(n);
+    ScheduleRefresh();
   }
-  texts_[n].assign(text);
-  unshown_.set(n);
-  ScheduleRefresh();
+}
+
+void Form1::SetNumber(int n, double x) {
+  CheckFieldNumber(n);
+  if (texts_.SetNumber(n, x)) {
+    unshown_.set(n);
+    ScheduleRefresh();
+  }
 }
 
 void Form1::ScheduleRefresh() {
@@ -73,7 +79,7 @@ void Form1::Refresh() {
         continue;
       }
       QLineEdit* field = fields_[n];
-      field->setText(QString::fromStdString(texts_[n]));
+      field->setText(QString::fromStdString(texts_.Get(n)));
       // A number longer than its field shows its leading digits, not its tail.
       if (!field->hasFocus()) {
         field->setCursorPosition(0);
@@ -113,7 +119,7 @@ void Form1::FocusField(int n) {
   // The text the procedures read goes on the screen before it is selected: the next refresh
   // would put it there later and drop the selection.
   if (unshown_.test(n)) {
-    field->setText(QString::fromStdString(texts_[n]));
+    field->setText(QString::fromStdString(texts_.Get(n)));
     unshown_.reset(n);
   }
   field->setFocus(Qt::OtherFocusReason);

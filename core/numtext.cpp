@@ -239,6 +239,10 @@ std::string RealText(double x) {
   return TextWith(x, g_separator);
 }
 
+std::string RealText(double x, char separator) {
+  return TextWith(x, separator);
+}
+
 std::string RoundedText(double x, int digits) {
   char sci[32];
   const std::to_chars_result r =

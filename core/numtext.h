@@ -30,6 +30,8 @@ double ReadReal(std::string_view text);
 std::int16_t ReadInt16(std::string_view text);
 
 std::string RealText(double x);
+// With the separator given, whatever the thread's.
+std::string RealText(double x, char separator);
 // x rounded to `digits` significant digits (1 to 17), written as RealText writes it: a value the
 // user set by pointing, where more digits would only repeat the pixel it came from.
 std::string RoundedText(double x, int digits);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/numtext.h"
+
 namespace zunk {
 
 class RasterSurface;
@@ -90,6 +92,9 @@ class Window {
   // Text1 … Text65, by number.
   virtual std::string Text(int n) const = 0;
   virtual void SetText(int n, std::string_view text) = 0;
+  // Sets the text that RealText writes for x now. A window may write it out only when the text is
+  // read or shown: a running experiment sets some thirty readouts a step.
+  virtual void SetNumber(int n, double x) { SetText(n, RealText(x)); }
 
   virtual bool Check1() const = 0;   // "Лоренц"
   virtual bool Check2() const = 0;   // "Запись"

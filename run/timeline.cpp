@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/numtext.h"
 #include "run/dostep.h"
 #include "setup/reverse.h"
 #include "view/fields.h"
@@ -109,6 +110,14 @@ class Timeline::StepWindow final : public Window {
       t_.texts_[n].assign(text);
     } else {
       w_.SetText(n, text);
+    }
+  }
+  void SetNumber(int n, double x) override {
+    t_.written_[n] = true;
+    if constexpr (kReplaying) {
+      t_.texts_[n] = RealText(x);
+    } else {
+      w_.SetNumber(n, x);
     }
   }
   bool Check1() const override { return Check(kCheck1Input, &Window::Check1); }

@@ -22,6 +22,10 @@ class RecordingWindow : public HeadlessWindow {
     written.push_back(n);
     HeadlessWindow::SetText(n, text);
   }
+  void SetNumber(int n, double x) override {
+    written.push_back(n);
+    HeadlessWindow::SetNumber(n, x);
+  }
   std::vector<int> written;
 };
 

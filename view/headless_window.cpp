@@ -9,18 +9,23 @@ namespace zunk {
 HeadlessWindow::HeadlessWindow() {
   // A form's text field starts with its own control name, until the program writes it.
   for (int n = 1; n <= kTextCount; ++n) {
-    texts_[n] = "Text" + std::to_string(n);
+    texts_.Set(n, "Text" + std::to_string(n));
   }
 }
 
 std::string HeadlessWindow::Text(int n) const {
   CheckFieldNumber(n);
-  return texts_[n];
+  return texts_.Get(n);
 }
 
 void HeadlessWindow::SetText(int n, std::string_view text) {
   CheckFieldNumber(n);
-  texts_[n].assign(text);
+  texts_.Set(n, text);
+}
+
+void HeadlessWindow::SetNumber(int n, double x) {
+  CheckFieldNumber(n);
+  texts_.SetNumber(n, x);
 }
 
 void HeadlessWindow::Message(std::string_view text) {

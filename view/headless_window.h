@@ -2,12 +2,12 @@
 // runner and the tests run the program's procedures on it.
 #pragma once
 
-#include <array>
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/field_texts.h"
 #include "core/window.h"
 #include "view/overlays.h"
 #include "view/picture_boxes.h"
@@ -24,6 +24,7 @@ class HeadlessWindow : public Window {
 
   std::string Text(int n) const override;
   void SetText(int n, std::string_view text) override;
+  void SetNumber(int n, double x) override;
   bool Check1() const override { return check1; }
   bool Check2() const override { return check2; }
   bool Option1() const override { return option1; }
@@ -59,7 +60,7 @@ class HeadlessWindow : public Window {
   RasterSurface picture2{kPicture2Width, kPicture2Height, kHighlightedTextColour};
 
  private:
-  std::array<std::string, kTextCount + 1> texts_;  // index 0 unused
+  FieldTexts texts_;
 };
 
 }  // namespace zunk

@@ -4,7 +4,6 @@
 
 #include "core/checked.h"
 #include "core/constants.h"
-#include "core/numtext.h"
 #include "view/quantities.h"
 
 namespace zunk {
@@ -32,7 +31,7 @@ void UpdateReadouts(Experiment& e, Window& w) {
   e.KD = std::sqrt(a * a + b * b);
 
   for (const QuantityInfo& q : kReadoutOrder) {
-    w.SetText(q.shown, RealText(CheckFinite(ValueOf(q, e))));
+    w.SetNumber(q.shown, CheckFinite(ValueOf(q, e)));
   }
 }
 

@@ -1,0 +1,37 @@
+// The texts of a window's fields Text1 … Text65, as the procedures read and write them. A number
+// is kept as it is handed over, with the decimal separator of that moment, and written out only
+// when its text is first read: a running experiment sets some thirty readouts a step, and a
+// screen shows them ten times a second.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/window.h"
+
+namespace zunk {
+
+class FieldTexts {
+ public:
+  // Whether the field's text changed.
+  bool Set(int n, std::string_view text);
+  // The text that RealText writes for x now; false only where the text is that of the same x
+  // already, true where it may change.
+  bool SetNumber(int n, double x);
+
+  const std::string& Get(int n) const;
+
+ private:
+  struct Field {
+    std::string text;
+    // The text is, or is to be, that of `number` with `separator`.
+    bool fromNumber = false;
+    bool written = true;
+    double number = 0;
+    char separator = '.';
+  };
+  mutable std::array<Field, Window::kTextCount + 1> fields_;  // index 0 unused
+};
+
+}  // namespace zunk

@@ -1,0 +1,68 @@
+// The fields' texts: a number handed over reads as RealText wrote it at that moment, whenever and
+// on whichever thread it is read, and a field tells when its text may have changed.
+#include "core/field_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "core/numtext.h"
+
+namespace zunk {
+namespace {
+
+class Fields : public ::testing::Test {
+ protected:
+  void TearDown() override { SetDecimalSeparator('.'); }
+  FieldTexts texts;
+};
+
+// The separator is the one of the moment the number was set, not of the moment it is read: a
+// decimal comma set here reads as such on a thread of its own, which has a point.
+TEST_F(Fields, ANumberReadsAsItWouldHaveBeenWrittenWhenSet) {
+  SetDecimalSeparator(',');
+  texts.SetNumber(31, 0.0005);
+  texts.SetNumber(32, -2.5e-18);
+  texts.SetNumber(33, 1e15);
+  SetDecimalSeparator('.');
+  EXPECT_EQ(texts.Get(31), "0,0005");
+  std::string elsewhere;
+  std::thread([&] { elsewhere = texts.Get(32) + " " + texts.Get(33); }).join();
+  EXPECT_EQ(elsewhere, "-2,5E-18 1E+15");
+  texts.SetNumber(31, 0.0005);
+  EXPECT_EQ(texts.Get(31), "0.0005");
+}
+
+TEST_F(Fields, TextsAndNumbersReplaceEachOther) {
+  texts.Set(1, "Text1");
+  texts.SetNumber(1, 12.5);
+  EXPECT_EQ(texts.Get(1), "12.5");
+  texts.Set(1, "abc");
+  EXPECT_EQ(texts.Get(1), "abc");
+  texts.SetNumber(1, 12.5);
+  EXPECT_EQ(texts.Get(1), "12.5");
+}
+
+// A field says when its text stays: the same text set again, the same double (bit for bit, so that
+// 0 and -0, which read "0" and "-0", differ) with the same separator.
+TEST_F(Fields, AFieldTellsWhenItsTextMayHaveChanged) {
+  EXPECT_TRUE(texts.Set(2, "1,5"));
+  EXPECT_FALSE(texts.Set(2, "1,5"));
+  EXPECT_TRUE(texts.SetNumber(2, 0.0));
+  EXPECT_FALSE(texts.SetNumber(2, 0.0));
+  EXPECT_EQ(texts.Get(2), "0");
+  EXPECT_FALSE(texts.SetNumber(2, 0.0));
+  EXPECT_TRUE(texts.SetNumber(2, -0.0));
+  EXPECT_EQ(texts.Get(2), "-0");
+  SetDecimalSeparator(',');
+  EXPECT_TRUE(texts.SetNumber(2, -0.0));
+  EXPECT_TRUE(texts.SetNumber(2, 0.25));
+  EXPECT_EQ(texts.Get(2), "0,25");
+  EXPECT_TRUE(texts.Set(2, "x"));
+  EXPECT_TRUE(texts.SetNumber(2, 0.25));
+  EXPECT_FALSE(texts.Set(2, "0,25"));
+}
+
+}  // namespace
+}  // namespace zunk
