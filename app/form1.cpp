@@ -118,6 +118,9 @@ void Form1::CreateControls() {
       case ControlKind::kText: {
         const int n = c.field;
         auto* field = new QLineEdit(QString::fromUtf8(c.name), panel_);
+        // A readout repaints ten times a second: with its corners in the panel's colour (the
+        // style's), it is painted alone, with nothing beneath it and no label it touches.
+        field->setAttribute(Qt::WA_OpaquePaintEvent);
         texts_.Set(n, c.name);
         fields_[n] = field;
         connect(field, &QLineEdit::textEdited, this, [this, n](const QString& text) {

@@ -66,19 +66,23 @@ void ZoomStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     return;
   }
   const qreal ratio = painter->device()->devicePixelRatioF();
-  const QString key = QString("zunk-field-%1x%2-%3-%4-%5-%6-%7")
+  // A field that paints every pixel of its own has its corners, outside the rounded outline, in
+  // the colour of the window behind it, so that a repaint paints nothing beneath it.
+  const bool opaque = widget != nullptr && widget->testAttribute(Qt::WA_OpaquePaintEvent);
+  const QString key = QString("zunk-field-%1x%2-%3-%4-%5-%6-%7-%8")
                           .arg(option->rect.width())
                           .arg(option->rect.height())
                           .arg(option->state.toInt())
                           .arg(frame->lineWidth)
                           .arg(frame->features.toInt())
                           .arg(option->palette.cacheKey())
-                          .arg(ratio);
+                          .arg(ratio)
+                          .arg(opaque);
   QPixmap drawn;
   if (!QPixmapCache::find(key, &drawn)) {
     drawn = QPixmap(option->rect.size() * ratio);
     drawn.setDevicePixelRatio(ratio);
-    drawn.fill(Qt::transparent);
+    drawn.fill(opaque ? option->palette.color(QPalette::Window) : QColor(Qt::transparent));
     QStyleOptionFrame at = *frame;
     at.rect = QRect(QPoint(0, 0), option->rect.size());
     QPainter on(&drawn);

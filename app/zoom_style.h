@@ -24,7 +24,8 @@ class ZoomStyle : public QProxyStyle {
                          const QWidget* widget) const override;
   // A field's panel and frame, an antialiased rounded outline that costs more the larger the zoom,
   // are drawn once for each size and state and then copied: a readout repaints at every output
-  // cycle, and its frame must not cost the run ticks of its timer.
+  // cycle, and its frame must not cost the run ticks of its timer. A field that paints all its
+  // pixels (Qt::WA_OpaquePaintEvent) has the window's colour outside the outline.
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override;
 
