@@ -303,12 +303,12 @@ void Timeline::Keep() {
       continue;
     }
     Shadow& s = shadows_[n];
-    const std::vector<Rgb>& live = r->Pixels();
+    const auto& live = r->Pixels();
     r->TakeTouched(touched_);
     if (s.width != r->Width() || s.height != r->Height() || checkpoints_.empty()) {
       // A picture of another size (cleared in a resized window) has no tiles in common with the
       // one kept; from here on the earlier states keep only what they can show.
-      s.pixels = live;
+      s.pixels.assign(live.begin(), live.end());
       s.width = r->Width();
       s.height = r->Height();
       s.compareAll = false;

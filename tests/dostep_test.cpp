@@ -29,7 +29,7 @@ struct Snapshot {
   std::vector<long long> counters;
   std::vector<std::string> texts;
   std::string rec;
-  std::vector<Rgb> picture1, picture2;
+  LargePageVector<Rgb> picture1, picture2;
   int timerInterval;
   friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };

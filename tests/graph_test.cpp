@@ -140,7 +140,7 @@ TEST(GraphPoints, APointOffThePictureIsNoFailure) {
     e.VY1 = -9;
     RecordingSurface s;
     DrawGraphGrid(s);
-    const std::vector<Rgb> grid = s.Pixels();
+    const auto grid = s.Pixels();
     EXPECT_NO_THROW(PlotGraphPoints(e, s));
     EXPECT_EQ(e.nGraph, 0);
     int changed = 0;

@@ -21,7 +21,7 @@ namespace {
 struct Outcome {
   std::vector<std::string> texts;  // the fields, the messages
   std::string history;             // the CSV
-  std::vector<Rgb> trajectory, graph;
+  LargePageVector<Rgb> trajectory, graph;
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 

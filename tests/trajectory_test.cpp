@@ -150,7 +150,7 @@ TEST(Trajectory, AStoreBeyondTheBufferFailsAndStoresNothing) {
     return all;
   };
   const std::vector<double> before = stored();
-  const std::vector<Rgb> picture = s.w.picture1.Pixels();
+  const auto picture = s.w.picture1.Pixels();
   EXPECT_THROW(DrawTrajectory(s.e, s.w.Picture1()), Failure);
   EXPECT_EQ(s.e.iTrack, 3);
   EXPECT_EQ(s.e.nPic, 0);
@@ -164,7 +164,7 @@ TEST(Trajectory, TheTrailEndsAtPoint32767) {
   DrawTrajectory(s.e, s.w.Picture1());
   EXPECT_EQ(s.e.iTrack, 32767);
   EXPECT_DOUBLE_EQ(s.e.TrX1[32767], -0.8071 * 5 / 1.7071);
-  const std::vector<Rgb> before = s.w.picture1.Pixels();
+  const auto before = s.w.picture1.Pixels();
   EXPECT_THROW(DrawTrajectory(s.e, s.w.Picture1()), Failure);
   EXPECT_EQ(s.e.iTrack, 32767);
   EXPECT_EQ(s.w.picture1.Pixels(), before);

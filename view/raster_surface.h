@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/window.h"
+#include "view/large_pages.h"
 #include "view/picture_boxes.h"
 
 namespace zunk {
@@ -79,7 +80,7 @@ class RasterSurface : public Surface {
   int Pen() const { return pen_; }
   Rgb Background() const { return background_; }
   Rgb Pixel(int px, int py) const { return pixels_[static_cast<size_t>(py) * width_ + px]; }
-  const std::vector<Rgb>& Pixels() const { return pixels_; }
+  const LargePageVector<Rgb>& Pixels() const { return pixels_; }
   // The pixels of row py, to be written from another image.
   Rgb* Row(int py) { return pixels_.data() + static_cast<size_t>(py) * width_; }
 
@@ -157,7 +158,7 @@ class RasterSurface : public Surface {
 
   int width_, height_;
   Rgb background_;
-  std::vector<Rgb> pixels_;
+  LargePageVector<Rgb> pixels_;
   // The smallest box that holds every pixel whose colour changed since the last TakeUnshown, and
   // a flag a tile of the screen within it.
   Box changed_;
@@ -181,7 +182,7 @@ class RasterSurface : public Surface {
   // so that it costs a drawing next to nothing where no trail lies, with the count of them in each
   // row, so that most rows are passed over without a look at their bits; the pixels drawn over,
   // each once.
-  std::vector<Rgb> trailColour_;
+  LargePageVector<Rgb> trailColour_;
   std::vector<std::uint64_t> onTrail_, armed_;
   std::vector<std::uint32_t> armedInRow_;
   std::vector<std::uint32_t> drawnOver_;

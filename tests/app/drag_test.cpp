@@ -148,7 +148,7 @@ class DragTest : public QObject {
 
     // While held, the ball is drawn over the picture, whose own pixels wait for Show balls.
     const QPoint from = grid.PixelOf(x1 / mx, y1 / mx), to = from + QPoint(23, -11);
-    const std::vector<Rgb> kept = picture.Raster().Pixels();
+    const auto kept = picture.Raster().Pixels();
     QTest::mousePress(&picture, Qt::LeftButton, {}, from);
     QTest::mouseMove(&picture, to);
     const int radius = static_cast<int>(std::lround(d1 / mx / 2 * grid.width / 10));
