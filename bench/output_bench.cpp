@@ -104,8 +104,8 @@ void LegendBenchmark(benchmark::State& state) {
 }
 
 // Steps at NPic = 10 with a trail of `points` already on the picture: the cost of a redraw must not
-// grow with it. Every stretch of kTrailStretch steps starts again from the same state, its first
-// redraw plotting the trail whole (once in 300 redraws).
+// grow with it. Every stretch of kTrailStretch steps starts again from the same state, the picture
+// with its trail included, so that no redraw but the first, untimed, plots the trail whole.
 void TrailStepBenchmark(benchmark::State& state, int points) {
   constexpr int kTrailStretch = 3000;
   const auto run = StartDefault({{16, "41"}, {56, "10"}});
@@ -119,13 +119,16 @@ void TrailStepBenchmark(benchmark::State& state, int points) {
     Spirals(e, points);
   }
   e.iTrack = points;
+  DoStep(e, run->w, "/dev/null");
   Experiment start;
   RestoreRun(start, e);
+  const RasterSurface picture = run->w.picture1;
   int steps = 0;
   for (auto _ : state) {
     DoStep(e, run->w, "/dev/null");
     if (++steps == kTrailStretch) {
       RestoreRun(e, start);
+      run->w.picture1 = picture;
       steps = 0;
     }
   }
