@@ -43,6 +43,11 @@ void Form1::SetText(int n, std::string_view text) {
   }
 }
 
+std::uint64_t Form1::TextVersion(int n) const {
+  CheckFieldNumber(n);
+  return texts_.Version(n);
+}
+
 void Form1::SetNumber(int n, double x) {
   CheckFieldNumber(n);
   if (texts_.SetNumber(n, x)) {

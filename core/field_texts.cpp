@@ -13,6 +13,7 @@ bool FieldTexts::Set(int n, std::string_view text) {
   f.fromNumber = false;
   if (!same) {
     f.text.assign(text);
+    f.version = ++changes_;
   }
   return !same;
 }
@@ -26,6 +27,7 @@ bool FieldTexts::SetNumber(int n, double x) {
   }
   f.fromNumber = true;
   f.written = false;
+  f.version = ++changes_;
   f.number = x;
   f.separator = separator;
   return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ class FieldTexts {
   bool SetNumber(int n, double x);
 
   const std::string& Get(int n) const;
+  // A number, never 0, that changes whenever the field's text may have changed.
+  std::uint64_t Version(int n) const { return fields_[n].version; }
 
  private:
   struct Field {
@@ -30,8 +33,10 @@ class FieldTexts {
     bool written = true;
     double number = 0;
     char separator = '.';
+    std::uint64_t version = 1;
   };
   mutable std::array<Field, Window::kTextCount + 1> fields_;  // index 0 unused
+  std::uint64_t changes_ = 1;
 };
 
 }  // namespace zunk

@@ -95,6 +95,9 @@ class Window {
   // Sets the text that RealText writes for x now. A window may write it out only when the text is
   // read or shown: a running experiment sets some thirty readouts a step.
   virtual void SetNumber(int n, double x) { SetText(n, RealText(x)); }
+  // A number that changes whenever field n's text may have changed, so that a reader who keeps
+  // the text need not read it again; 0 where the window keeps none.
+  virtual std::uint64_t TextVersion(int /*n*/) const { return 0; }
 
   virtual bool Check1() const = 0;   // "Лоренц"
   virtual bool Check2() const = 0;   // "Запись"

@@ -174,11 +174,20 @@ class Timeline::StepWindow final : public Window {
       t_.reads_.push_back({t_.position_ + 1, input, text});
     }
   }
+  // A scale that the window says is as it was read last is not read again: the step reads five a
+  // step, and they change only when the user edits one.
   std::string LoggedText(int n) const {
-    std::string text = w_.Text(n);
-    if (const int input = InputOf(n); input >= 0) {
-      Logged(input, text);
+    const int input = InputOf(n);
+    if (input < 0) {
+      return w_.Text(n);
     }
+    const std::uint64_t version = w_.TextVersion(n);
+    if (version != 0 && version == t_.inputVersions_[input]) {
+      return t_.inputs_[input];
+    }
+    std::string text = w_.Text(n);
+    Logged(input, text);
+    t_.inputVersions_[input] = version;
     return text;
   }
   std::string ReplayedText(int n) const {
@@ -190,6 +199,7 @@ class Timeline::StepWindow final : public Window {
     if (t_.nextRead_ < reads.size() && reads[t_.nextRead_].step == t_.position_ + 1 &&
         reads[t_.nextRead_].input == input) {
       t_.inputs_[input] = reads[t_.nextRead_++].text;
+      t_.inputVersions_[input] = 0;
     }
     return t_.inputs_[input];
   }
@@ -233,6 +243,7 @@ void Timeline::Begin() {
   segments_.clear();
   segments_.push_back({0, {}, History(), 0});
   reads_.clear();
+  inputVersions_.fill(0);
   for (int i = 0; i < 5; ++i) {
     inputs_[i] = w_.Text(kScaleFields[i]);
   }
@@ -561,6 +572,7 @@ void Timeline::Restore(std::size_t checkpoint) {
   }
   texts_ = c.texts;
   inputs_ = c.inputs;
+  inputVersions_.fill(0);
   position_ = c.position;
   if (history_ != nullptr) {
     history_->Shorten(c.graphSteps, c.lastRow);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -45,23 +46,33 @@ TEST_F(Fields, TextsAndNumbersReplaceEachOther) {
 }
 
 // A field says when its text stays: the same text set again, the same double (bit for bit, so that
-// 0 and -0, which read "0" and "-0", differ) with the same separator.
+// 0 and -0, which read "0" and "-0", differ) with the same separator. Its version changes exactly
+// where it says its text may have changed, and no other field's does.
 TEST_F(Fields, AFieldTellsWhenItsTextMayHaveChanged) {
-  EXPECT_TRUE(texts.Set(2, "1,5"));
-  EXPECT_FALSE(texts.Set(2, "1,5"));
-  EXPECT_TRUE(texts.SetNumber(2, 0.0));
-  EXPECT_FALSE(texts.SetNumber(2, 0.0));
+  const std::uint64_t other = texts.Version(3);
+  std::uint64_t version = texts.Version(2);
+  const auto expect = [&](bool said, bool changed, int line) {
+    EXPECT_EQ(said, changed) << "line " << line;
+    EXPECT_EQ(texts.Version(2) != version, changed) << "line " << line;
+    version = texts.Version(2);
+  };
+  expect(texts.Set(2, "1,5"), true, __LINE__);
+  expect(texts.Set(2, "1,5"), false, __LINE__);
+  expect(texts.SetNumber(2, 0.0), true, __LINE__);
+  expect(texts.SetNumber(2, 0.0), false, __LINE__);
   EXPECT_EQ(texts.Get(2), "0");
-  EXPECT_FALSE(texts.SetNumber(2, 0.0));
-  EXPECT_TRUE(texts.SetNumber(2, -0.0));
+  expect(texts.SetNumber(2, 0.0), false, __LINE__);
+  expect(texts.SetNumber(2, -0.0), true, __LINE__);
   EXPECT_EQ(texts.Get(2), "-0");
   SetDecimalSeparator(',');
-  EXPECT_TRUE(texts.SetNumber(2, -0.0));
-  EXPECT_TRUE(texts.SetNumber(2, 0.25));
+  expect(texts.SetNumber(2, -0.0), true, __LINE__);
+  expect(texts.SetNumber(2, 0.25), true, __LINE__);
   EXPECT_EQ(texts.Get(2), "0,25");
-  EXPECT_TRUE(texts.Set(2, "x"));
-  EXPECT_TRUE(texts.SetNumber(2, 0.25));
-  EXPECT_FALSE(texts.Set(2, "0,25"));
+  expect(texts.Set(2, "x"), true, __LINE__);
+  expect(texts.SetNumber(2, 0.25), true, __LINE__);
+  expect(texts.Set(2, "0,25"), false, __LINE__);
+  EXPECT_EQ(texts.Version(3), other);
+  EXPECT_NE(version, 0u);
 }
 
 }  // namespace

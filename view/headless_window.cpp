@@ -23,6 +23,11 @@ void HeadlessWindow::SetText(int n, std::string_view text) {
   texts_.Set(n, text);
 }
 
+std::uint64_t HeadlessWindow::TextVersion(int n) const {
+  CheckFieldNumber(n);
+  return texts_.Version(n);
+}
+
 void HeadlessWindow::SetNumber(int n, double x) {
   CheckFieldNumber(n);
   texts_.SetNumber(n, x);
