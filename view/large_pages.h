@@ -30,13 +30,14 @@ struct LargePageAllocator {
       return static_cast<T*>(::operator new(bytes));
     }
     // aligned_alloc wants a whole number of the alignment.
-    void* block = std::aligned_alloc(kPage, (bytes + kPage - 1) / kPage * kPage);
+    const std::size_t pages = (bytes + kPage - 1) / kPage * kPage;
+    void* block = std::aligned_alloc(kPage, pages);
     if (block == nullptr) {
       throw std::bad_alloc();
     }
 #if defined(MADV_HUGEPAGE)
     // Only advice: where the system gives no such pages, the memory is ordinary memory.
-    madvise(block, (bytes + kPage - 1) / kPage * kPage, MADV_HUGEPAGE);
+    madvise(block, pages, MADV_HUGEPAGE);
 #endif
     return static_cast<T*>(block);
   }

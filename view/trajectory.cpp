@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 
@@ -21,13 +22,19 @@ void Ball(Surface& picture1, double x, double y, double radius, Rgb colour) {
   picture1.Circle(ToSingle(x), ToSingle(y), ToSingle(radius), colour);
 }
 
+// Whether each value lies within a float's range (not NaN): the new shape that an erasing leaves
+// out must be one the raster takes, or the old shape is erased whole.
+bool AllSingle(std::initializer_list<double> values) {
+  return std::all_of(values.begin(), values.end(),
+                     [](double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); });
+}
+
 // The old ball in the erase colour. A raster leaves out the pixels of the new ball at (nx, ny):
 // the redraw ends by drawing it, so whatever the erasing, the trail and the new point put there
 // is covered again, and the trail's note of its pixels drawn over is the same.
 void EraseBall(Surface& picture1, double x, double y, double nx, double ny, double radius) {
-  constexpr double kMost = std::numeric_limits<float>::max();
   RasterSurface* raster = picture1.HeldRaster();
-  if (raster == nullptr || !(std::fabs(nx) <= kMost && std::fabs(ny) <= kMost)) {
+  if (raster == nullptr || !AllSingle({nx, ny})) {
     Ball(picture1, x, y, radius, kEraseColour);
     return;
   }
@@ -40,11 +47,9 @@ void EraseBall(Surface& picture1, double x, double y, double nx, double ny, doub
 // at the velocity (nvx, nvy), which the redraw draws afterwards, as with the balls.
 void EraseArrow(Surface& picture1, double x, double y, double vx, double vy, double KMv, double nx,
                 double ny, double nvx, double nvy) {
-  constexpr double kMost = std::numeric_limits<float>::max();
   const double nx2 = nx + nvx * KMv, ny2 = ny + nvy * KMv;
   RasterSurface* raster = picture1.HeldRaster();
-  if (raster == nullptr || !(std::fabs(nx) <= kMost && std::fabs(ny) <= kMost &&
-                             std::fabs(nx2) <= kMost && std::fabs(ny2) <= kMost)) {
+  if (raster == nullptr || !AllSingle({nx, ny, nx2, ny2})) {
     Arrow(picture1, x, y, vx, vy, KMv, kEraseColour);
     return;
   }
