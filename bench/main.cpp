@@ -31,7 +31,8 @@ class MedianReporter : public benchmark::ConsoleReporter {
       }
       const double ns =
           run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-      const std::string name = run.run_name.str();
+      // As registered, without the iteration count or repetitions that a fixed run adds.
+      const std::string name = run.run_name.function_name;
       if (run.run_type == Run::RT_Aggregate) {
         if (run.aggregate_name == "median") {
           medians_[name] = ns;

@@ -16,6 +16,10 @@ namespace {
 constexpr long long kLongRun = 1'000'000;
 const std::vector<std::pair<int, std::string>> kLong = {{16, "125"}, {56, "100"}};
 
+// The steps from a Start that either way times. The run's history grows by doubling, so a step's
+// share of its copies depends on how far the run went: both ways take the same steps.
+constexpr long long kPaceSteps = 200'000;
+
 // Steps of that run without a timeline and with one: what its checkpoints cost.
 void PaceBenchmark(benchmark::State& state, bool timeline) {
   const auto run = StartDefault(kLong);
@@ -61,8 +65,8 @@ void StepBackBenchmark(benchmark::State& state) {
 }  // namespace
 
 void RegisterTimelineBenchmarks() {
-  benchmark::RegisterBenchmark("plain/pace", PaceBenchmark, false);
-  benchmark::RegisterBenchmark("timeline/pace", PaceBenchmark, true);
+  benchmark::RegisterBenchmark("plain/pace", PaceBenchmark, false)->Iterations(kPaceSteps);
+  benchmark::RegisterBenchmark("timeline/pace", PaceBenchmark, true)->Iterations(kPaceSteps);
   benchmark::RegisterBenchmark("timeline/step-back", StepBackBenchmark)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(20)
