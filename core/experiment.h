@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "core/checked.h"
@@ -60,11 +61,13 @@ struct Experiment {
   // Work text: the current file record, and the text of multi-line messages.
   std::string Rec;
 
-  // The step driver's last reading of each scale field, by field number: its text, the decimal
-  // separator it was read with (0: none kept) and the value. Kept with the run, not the process,
-  // so that runs on threads at once each read their own.
+  // The step driver's last reading of each scale field, by field number: its text, the window's
+  // version of it (0: none), the decimal separator it was read with (0: none kept) and the
+  // value. Kept with the run, not the process, so that runs on threads at once each read their
+  // own.
   struct ScaleReading {
     std::string text;
+    std::uint64_t version = 0;
     char separator = 0;
     double value = 0;
   };

@@ -1,5 +1,6 @@
 #include "core/field_texts.h"
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 
@@ -7,13 +8,25 @@
 
 namespace zunk {
 
+std::uint64_t FieldTexts::NextVersion() {
+  // Taken a block at a time, so that windows on many threads do not share a counter at every
+  // readout.
+  constexpr std::uint64_t kBlock = 1 << 16;
+  static std::atomic<std::uint64_t> taken{2};
+  if (versions_.next == versions_.end) {
+    versions_.next = taken.fetch_add(kBlock, std::memory_order_relaxed);
+    versions_.end = versions_.next + kBlock;
+  }
+  return versions_.next++;
+}
+
 bool FieldTexts::Set(int n, std::string_view text) {
   const bool same = Get(n) == text;
   Field& f = fields_[n];
   f.fromNumber = false;
   if (!same) {
     f.text.assign(text);
-    f.version = ++changes_;
+    f.version = NextVersion();
   }
   return !same;
 }
@@ -27,7 +40,7 @@ bool FieldTexts::SetNumber(int n, double x) {
   }
   f.fromNumber = true;
   f.written = false;
-  f.version = ++changes_;
+  f.version = NextVersion();
   f.number = x;
   f.separator = separator;
   return true;

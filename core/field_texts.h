@@ -22,7 +22,9 @@ class FieldTexts {
   bool SetNumber(int n, double x);
 
   const std::string& Get(int n) const;
-  // A number, never 0, that changes whenever the field's text may have changed.
+  // A number, never 0, that changes whenever the field's text may have changed. No two texts of
+  // the process's windows share one, so a version kept with a run tells whichever window the run
+  // goes on in whether the text is the same. 1 is the empty text that every field starts with.
   std::uint64_t Version(int n) const { return fields_[n].version; }
 
  private:
@@ -35,8 +37,18 @@ class FieldTexts {
     char separator = '.';
     std::uint64_t version = 1;
   };
+  // The versions taken from the process's count and not yet given out. A copy of the texts has
+  // the same versions for the same texts, but takes versions of its own for its new ones.
+  struct Versions {
+    Versions() = default;
+    Versions(const Versions&) {}
+    Versions& operator=(const Versions&) { return *this; }
+    std::uint64_t next = 0, end = 0;
+  };
+  std::uint64_t NextVersion();
+
   mutable std::array<Field, Window::kTextCount + 1> fields_;  // index 0 unused
-  std::uint64_t changes_ = 1;
+  Versions versions_;
 };
 
 }  // namespace zunk

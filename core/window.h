@@ -96,7 +96,9 @@ class Window {
   // read or shown: a running experiment sets some thirty readouts a step.
   virtual void SetNumber(int n, double x) { SetText(n, RealText(x)); }
   // A number that changes whenever field n's text may have changed, so that a reader who keeps
-  // the text need not read it again; 0 where the window keeps none.
+  // the text need not read it again; 0 where the window keeps none. No other text of any window
+  // of the process has the same number, so a reader may keep it with a run that goes on in
+  // another window.
   virtual std::uint64_t TextVersion(int /*n*/) const { return 0; }
 
   virtual bool Check1() const = 0;   // "Лоренц"

@@ -51,18 +51,25 @@ bool CheckEqReturn(Experiment& e, Window& w) {
   return true;
 }
 
-// The scales are read from their fields at every step but change only when the user edits one; a
-// text is converted again only when it differs from the one last converted for its field (or the
+// The scales are read from their fields at every step but change only when the user edits one: a
+// text whose version the window says is the one last read is not read again, and one that is
+// read is converted again only when it differs from the one last converted for its field (or the
 // decimal separator changed). A text that is not a number is never kept, so it fails every time.
 double ReadScale(Experiment& e, const Window& w, Field field) {
-  const std::string text = w.Text(field);
   Experiment::ScaleReading& c = e.scaleReadings[field];
-  if (c.separator != DecimalSeparator() || c.text != text) {
+  const std::uint64_t version = w.TextVersion(field);
+  const char separator = DecimalSeparator();
+  if (version != 0 && version == c.version && c.separator == separator) {
+    return c.value;
+  }
+  const std::string text = w.Text(field);
+  if (c.separator != separator || c.text != text) {
     c.separator = 0;
     c.value = ReadReal(text);
     c.text = text;
-    c.separator = DecimalSeparator();
+    c.separator = separator;
   }
+  c.version = version;
   return c.value;
 }
 

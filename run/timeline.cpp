@@ -93,7 +93,7 @@ class Timeline::StepWindow final : public Window {
  public:
   explicit StepWindow(Timeline& t) : t_(t), w_(t.w_) {}
 
-  // Returned as made, never moved: a step reads its five scales from here at every step.
+  // Returned as made, never moved.
   std::string Text(int n) const override {
     if constexpr (kReplaying) {
       return ReplayedText(n);
@@ -101,7 +101,16 @@ class Timeline::StepWindow final : public Window {
       return LoggedText(n);
     }
   }
-  // Taken as they go, the texts are kept here; otherwise the window keeps them, and they are
+  // Taken as they go, a step reads a scale only where its version changed, and every read is
+  // logged; taken again, it reads every scale from the log.
+  std::uint64_t TextVersion(int n) const override {
+    if constexpr (kReplaying) {
+      return 0;
+    } else {
+      return w_.TextVersion(n);
+    }
+  }
+  // Taken again, the texts are kept here; taken as they go, the window keeps them, and they are
   // read back when a checkpoint needs them: copying some forty texts at every graph step would
   // cost a running experiment more than its checkpoints.
   void SetText(int n, std::string_view text) override {
@@ -174,20 +183,11 @@ class Timeline::StepWindow final : public Window {
       t_.reads_.push_back({t_.position_ + 1, input, text});
     }
   }
-  // A scale that the window says is as it was read last is not read again: the step reads five a
-  // step, and they change only when the user edits one.
   std::string LoggedText(int n) const {
-    const int input = InputOf(n);
-    if (input < 0) {
-      return w_.Text(n);
-    }
-    const std::uint64_t version = w_.TextVersion(n);
-    if (version != 0 && version == t_.inputVersions_[input]) {
-      return t_.inputs_[input];
-    }
     std::string text = w_.Text(n);
-    Logged(input, text);
-    t_.inputVersions_[input] = version;
+    if (const int input = InputOf(n); input >= 0) {
+      Logged(input, text);
+    }
     return text;
   }
   std::string ReplayedText(int n) const {
@@ -199,7 +199,6 @@ class Timeline::StepWindow final : public Window {
     if (t_.nextRead_ < reads.size() && reads[t_.nextRead_].step == t_.position_ + 1 &&
         reads[t_.nextRead_].input == input) {
       t_.inputs_[input] = reads[t_.nextRead_++].text;
-      t_.inputVersions_[input] = 0;
     }
     return t_.inputs_[input];
   }
@@ -243,7 +242,6 @@ void Timeline::Begin() {
   segments_.clear();
   segments_.push_back({0, {}, History(), 0});
   reads_.clear();
-  inputVersions_.fill(0);
   for (int i = 0; i < 5; ++i) {
     inputs_[i] = w_.Text(kScaleFields[i]);
   }
@@ -572,7 +570,6 @@ void Timeline::Restore(std::size_t checkpoint) {
   }
   texts_ = c.texts;
   inputs_ = c.inputs;
-  inputVersions_.fill(0);
   position_ = c.position;
   if (history_ != nullptr) {
     history_->Shorten(c.graphSteps, c.lastRow);

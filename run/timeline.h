@@ -133,8 +133,6 @@ class Timeline {
   std::vector<Read> reads_;
   std::array<Shadow, 2> shadows_;
   Inputs inputs_;  // as the last step taken read them
-  // The window's versions of the scale texts in inputs_ as read there, 0 where unknown.
-  std::array<std::uint64_t, kInputCount> inputVersions_{};
   // As the steps wrote them: those taken again here, those taken as they go in the window.
   std::array<std::string, Window::kTextCount + 1> texts_;
   std::array<bool, Window::kTextCount + 1> written_{};

@@ -7,6 +7,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,6 +154,60 @@ TEST_F(StepTest, UnreadableOrZeroScaleFailsBeforeTheStateMoves) {
     EXPECT_EQ(e.T, 0.0);
     EXPECT_EQ(e.iTrack, 0);
   }
+}
+
+// A window that counts the reads of each field.
+class CountingWindow : public HeadlessWindow {
+ public:
+  std::string Text(int n) const override {
+    ++reads[n];
+    return HeadlessWindow::Text(n);
+  }
+  mutable std::map<int, int> reads;
+};
+
+// A step reads its five scales only where the window says a text may have changed since the run
+// read it, also when the run goes on in another window: a copy of its window that took another
+// scale, or its first window again after the copy took it.
+TEST_F(StepTest, AScaleIsReadAgainWhereItsTextMayHaveChanged) {
+  CountingWindow w;
+  Experiment e;
+  LoadForm(e, w);
+  StartExperiment(e, w);
+  ASSERT_TRUE(w.timerEnabled);
+  const auto steps = [&](CountingWindow& in, int n) {
+    in.reads.clear();
+    for (int k = 0; k < n; ++k) {
+      DoStep(e, in, recordFile_);
+    }
+    ASSERT_TRUE(in.TimerEnabled());
+  };
+  steps(w, 1);
+  EXPECT_EQ(w.reads[kMx], 1);
+  EXPECT_EQ(w.reads[kMv], 1);
+  steps(w, 5);
+  EXPECT_EQ(w.reads[kMx], 0);
+  EXPECT_EQ(w.reads[kMt], 0);
+  w.SetText(kMx, w.Text(kMx));  // the same text
+  steps(w, 1);
+  EXPECT_EQ(w.reads[kMx], 0);
+  w.SetText(kMx, "4");
+  steps(w, 3);
+  EXPECT_EQ(w.reads[kMx], 1);
+  EXPECT_EQ(w.reads[kMF], 0);
+  EXPECT_EQ(e.KMx, 0.25);
+
+  CountingWindow copy = w;
+  copy.SetText(kMx, "8");
+  steps(copy, 1);
+  EXPECT_EQ(copy.reads[kMx], 1);
+  EXPECT_EQ(copy.reads[kMF], 0);  // the copy has the same text for the same version
+  EXPECT_EQ(e.KMx, 0.125);
+  w.SetText(kMx, "5");
+  steps(w, 1);
+  EXPECT_EQ(e.KMx, 0.2);
+  steps(copy, 1);
+  EXPECT_EQ(e.KMx, 0.125);
 }
 
 TEST_F(StepTest, ZeroTimeScaleFailsAtTheNextGraphPointAfterTheStateMoved) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -73,6 +74,32 @@ TEST_F(Fields, AFieldTellsWhenItsTextMayHaveChanged) {
   expect(texts.Set(2, "0,25"), false, __LINE__);
   EXPECT_EQ(texts.Version(3), other);
   EXPECT_NE(version, 0u);
+}
+
+// A run keeps the version of each scale it read, and may go on in another window (a copy of its
+// window, one on another thread): a version seen anywhere in the process is never given to
+// another text, also past the first block of versions a window takes.
+TEST_F(Fields, NoTwoTextsOfTheProcessShareAVersion) {
+  std::set<std::uint64_t> given;
+  const auto fresh = [&](const FieldTexts& t, int n) {
+    EXPECT_TRUE(given.insert(t.Version(n)).second) << "field " << n << " '" << t.Get(n) << "'";
+  };
+  texts.Set(1, "a");
+  fresh(texts, 1);
+  FieldTexts copy = texts;
+  EXPECT_EQ(copy.Version(1), texts.Version(1));
+  EXPECT_EQ(copy.Get(1), "a");
+  FieldTexts elsewhere;
+  for (int k = 0; k < 70'000; ++k) {
+    texts.SetNumber(2, k);
+    fresh(texts, 2);
+    copy.SetNumber(2, -k - 1);
+    fresh(copy, 2);
+    if (k % 1000 == 0) {
+      std::thread([&] { elsewhere.Set(3, std::to_string(k)); }).join();
+      fresh(elsewhere, 3);
+    }
+  }
 }
 
 }  // namespace
