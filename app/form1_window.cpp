@@ -56,6 +56,12 @@ void Form1::SetNumber(int n, double x) {
   }
 }
 
+void Form1::SetNumbers(std::span<const int> fields, std::span<const double> values) {
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    Form1::SetNumber(fields[k], values[k]);
+  }
+}
+
 void Form1::ScheduleRefresh() {
   if (!refresh_->isActive()) {
     refresh_->start();

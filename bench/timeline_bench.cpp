@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 
 #include "bench/benchmarks.h"
@@ -7,6 +8,7 @@
 #include "run/dostep.h"
 #include "run/history.h"
 #include "run/timeline.h"
+#include "setup/start.h"
 
 namespace zunk::bench {
 
@@ -16,22 +18,32 @@ namespace {
 constexpr long long kLongRun = 1'000'000;
 const std::vector<std::pair<int, std::string>> kLong = {{16, "125"}, {56, "100"}};
 
-// The steps from a Start that either way times. The run's history grows by doubling, so a step's
-// share of its copies depends on how far the run went: both ways take the same steps.
+// The steps from a Start that either way times, the same for both.
 constexpr long long kPaceSteps = 200'000;
 
-// Steps of that run without a timeline and with one: what its checkpoints cost.
+// Steps of that run without a timeline and with one: what its checkpoints cost. The window keeps
+// its history and its timeline from one Start to the next, and so does each way here: every
+// repetition is a Start in the same window, in the memory that the runs before it took.
 void PaceBenchmark(benchmark::State& state, bool timeline) {
-  const auto run = StartDefault(kLong);
-  History history;
-  Timeline t(run->e, run->w, &history);
-  t.Begin();
+  struct Window {
+    std::unique_ptr<DefaultRun> run = StartDefault(kLong);
+    History history;
+    Timeline t{run->e, run->w, &history};
+  };
+  static Window windows[2];
+  Window& w = windows[timeline ? 1 : 0];
+  if (!StartExperiment(w.run->e, w.run->w)) {
+    state.SkipWithError("the run did not start");
+    return;
+  }
+  w.history.Restart();
+  w.t.Begin();
   long long steps = 0;
   for (auto _ : state) {
     if (timeline) {
-      t.Step("/dev/null");
+      w.t.Step("/dev/null");
     } else {
-      DoStep(run->e, run->w, "/dev/null", &history);
+      DoStep(w.run->e, w.run->w, "/dev/null", &w.history);
     }
     if (++steps == kLongRun) {
       state.SkipWithError("the run is over");

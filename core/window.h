@@ -4,8 +4,10 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -95,6 +97,13 @@ class Window {
   // Sets the text that RealText writes for x now. A window may write it out only when the text is
   // read or shown: a running experiment sets some thirty readouts a step.
   virtual void SetNumber(int n, double x) { SetText(n, RealText(x)); }
+  // SetNumber for each of `fields`, with the value at the same place in `values`: a graph step
+  // sets its readouts at once.
+  virtual void SetNumbers(std::span<const int> fields, std::span<const double> values) {
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      SetNumber(fields[k], values[k]);
+    }
+  }
   // A number that changes whenever field n's text may have changed, so that a reader who keeps
   // the text need not read it again; 0 where the window keeps none. No other text of any window
   // of the process has the same number, so a reader may keep it with a run that goes on in

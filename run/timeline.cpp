@@ -1,8 +1,10 @@
 #include "run/timeline.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -127,6 +129,18 @@ class Timeline::StepWindow final : public Window {
       t_.texts_[n] = RealText(x);
     } else {
       w_.SetNumber(n, x);
+    }
+  }
+  void SetNumbers(std::span<const int> fields, std::span<const double> values) override {
+    for (const int n : fields) {
+      t_.written_[n] = true;
+    }
+    if constexpr (kReplaying) {
+      for (std::size_t k = 0; k < fields.size(); ++k) {
+        t_.texts_[fields[k]] = RealText(values[k]);
+      }
+    } else {
+      w_.SetNumbers(fields, values);
     }
   }
   bool Check1() const override { return Check(kCheck1Input, &Window::Check1); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,10 @@ class RecordingWindow : public HeadlessWindow {
   void SetNumber(int n, double x) override {
     written.push_back(n);
     HeadlessWindow::SetNumber(n, x);
+  }
+  void SetNumbers(std::span<const int> fields, std::span<const double> values) override {
+    written.insert(written.end(), fields.begin(), fields.end());
+    HeadlessWindow::SetNumbers(fields, values);
   }
   std::vector<int> written;
 };

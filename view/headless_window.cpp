@@ -1,5 +1,7 @@
 #include "view/headless_window.h"
 
+#include <cstddef>
+#include <span>
 #include <string>
 
 #include "view/fields.h"
@@ -31,6 +33,13 @@ std::uint64_t HeadlessWindow::TextVersion(int n) const {
 void HeadlessWindow::SetNumber(int n, double x) {
   CheckFieldNumber(n);
   texts_.SetNumber(n, x);
+}
+
+void HeadlessWindow::SetNumbers(std::span<const int> fields, std::span<const double> values) {
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    CheckFieldNumber(fields[k]);
+    texts_.SetNumber(fields[k], values[k]);
+  }
 }
 
 void HeadlessWindow::Message(std::string_view text) {

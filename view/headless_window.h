@@ -25,6 +25,7 @@ class HeadlessWindow : public Window {
   std::string Text(int n) const override;
   void SetText(int n, std::string_view text) override;
   void SetNumber(int n, double x) override;
+  void SetNumbers(std::span<const int> fields, std::span<const double> values) override;
   std::uint64_t TextVersion(int n) const override;
   bool Check1() const override { return check1; }
   bool Check2() const override { return check2; }

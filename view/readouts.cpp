@@ -1,12 +1,27 @@
 #include "view/readouts.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <span>
 
 #include "core/checked.h"
 #include "core/constants.h"
 #include "view/quantities.h"
 
 namespace zunk {
+
+namespace {
+
+constexpr auto kReadoutFields = [] {
+  std::array<int, kReadoutOrder.size()> fields{};
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    fields[k] = kReadoutOrder[k].shown;
+  }
+  return fields;
+}();
+
+}  // namespace
 
 double TruncatedDegrees(double radians) {
   return std::trunc(1000 * radians * 180 / kPi) / 1000;
@@ -30,8 +45,18 @@ void UpdateReadouts(Experiment& e, Window& w) {
   const double b = e.m1 * e.VY1 + e.m2 * e.VY2;
   e.KD = std::sqrt(a * a + b * b);
 
-  for (const QuantityInfo& q : kReadoutOrder) {
-    w.SetNumber(q.shown, CheckFinite(ValueOf(q, e)));
+  // A value that is no number stops the readouts there, those before it set.
+  std::array<double, kReadoutOrder.size()> values;
+  std::size_t k = 0;
+  for (; k < values.size(); ++k) {
+    values[k] = ValueOf(kReadoutOrder[k], e);
+    if (!std::isfinite(values[k])) {
+      break;
+    }
+  }
+  w.SetNumbers(std::span(kReadoutFields).first(k), std::span(values).first(k));
+  if (k < values.size()) {
+    CheckFinite(values[k]);
   }
 }
 
