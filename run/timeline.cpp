@@ -13,6 +13,7 @@
 #include "setup/reverse.h"
 #include "view/fields.h"
 #include "view/raster_surface.h"
+#include "view/readouts.h"
 
 namespace zunk {
 
@@ -132,8 +133,14 @@ class Timeline::StepWindow final : public Window {
     }
   }
   void SetNumbers(std::span<const int> fields, std::span<const double> values) override {
-    for (const int n : fields) {
-      t_.written_[n] = true;
+    // A graph step hands all the readouts, the same array every time: marked once since Begin.
+    const bool all =
+        fields.data() == kReadoutFields.data() && fields.size() == kReadoutFields.size();
+    if (!all || !t_.readoutsWritten_) {
+      for (const int n : fields) {
+        t_.written_[n] = true;
+      }
+      t_.readoutsWritten_ = t_.readoutsWritten_ || all;
     }
     if constexpr (kReplaying) {
       for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -265,6 +272,7 @@ void Timeline::Begin() {
     texts_[n] = w_.Text(n);
   }
   written_.fill(false);
+  readoutsWritten_ = false;
   position_ = newest_ = 0;
   shown_ = 0;
   spacing_ = 1024;

@@ -136,6 +136,7 @@ class Timeline {
   // As the steps wrote them: those taken again here, those taken as they go in the window.
   std::array<std::string, Window::kTextCount + 1> texts_;
   std::array<bool, Window::kTextCount + 1> written_{};
+  bool readoutsWritten_ = false;  // written_ holds all of kReadoutFields
   long long position_ = 0, newest_ = 0;
   int shown_ = 0;  // the segment whose trail and history are in the record and the window
   long long spacing_ = 1024;  // steps between checkpoints

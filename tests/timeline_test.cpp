@@ -115,6 +115,26 @@ std::vector<Case> Cases() {
   return cases;
 }
 
+// The timeline starts anew with each Start: what the run before it wrote counts for nothing, and
+// the steps back in the new run show its own readouts.
+TEST(Timeline, ASecondStartStepsBackAsTheFirst) {
+  Session stepped, plain;
+  ASSERT_TRUE(stepped.Start(nullptr, {{kNGraph, "1"}}));
+  stepped.Ticks(300);
+  stepped.history.Restart();
+  ASSERT_TRUE(stepped.Start(nullptr, {{kNGraph, "1"}}));
+  stepped.Ticks(200);
+  for (int k = 0; k < 50; ++k) {
+    ASSERT_TRUE(stepped.timeline.StepBack());
+  }
+  ASSERT_TRUE(plain.Start(nullptr, {{kNGraph, "1"}}));
+  plain.Plain(300);
+  plain.history.Restart();
+  ASSERT_TRUE(plain.Start(nullptr, {{kNGraph, "1"}}));
+  plain.Plain(150);
+  ExpectSame(stepped, plain);
+}
+
 // A run of K ticks, N steps back (each a press), then S − K ticks more ends as a plain run of S − N
 // ticks; on the way back, each state is the plain run's at that step.
 TEST(Timeline, StepsBackAndForthEndAsThePlainRun) {

@@ -11,18 +11,6 @@
 
 namespace zunk {
 
-namespace {
-
-constexpr auto kReadoutFields = [] {
-  std::array<int, kReadoutOrder.size()> fields{};
-  for (std::size_t k = 0; k < fields.size(); ++k) {
-    fields[k] = kReadoutOrder[k].shown;
-  }
-  return fields;
-}();
-
-}  // namespace
-
 double TruncatedDegrees(double radians) {
   return std::trunc(1000 * radians * 180 / kPi) / 1000;
 }
