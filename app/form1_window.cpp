@@ -7,6 +7,7 @@
 
 #include "app/form1.h"
 #include "app/picture_box.h"
+#include "core/numtext.h"
 #include "view/fields.h"
 
 namespace zunk {
@@ -57,8 +58,18 @@ void Form1::SetNumber(int n, double x) {
 }
 
 void Form1::SetNumbers(std::span<const int> fields, std::span<const double> values) {
+  const char separator = DecimalSeparator();
+  bool changed = false;
   for (std::size_t k = 0; k < fields.size(); ++k) {
-    Form1::SetNumber(fields[k], values[k]);
+    const int n = fields[k];
+    CheckFieldNumber(n);
+    if (texts_.SetNumber(n, values[k], separator)) {
+      unshown_.set(n);
+      changed = true;
+    }
+  }
+  if (changed) {
+    ScheduleRefresh();
   }
 }
 

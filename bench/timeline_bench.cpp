@@ -23,28 +23,45 @@ constexpr long long kPaceSteps = 200'000;
 
 // Steps of that run without a timeline and with one: what its checkpoints cost. The window keeps
 // its history and its timeline from one Start to the next, and so does each way here: every
-// repetition is a Start in the same window, in the memory that the runs before it took.
+// repetition is a Start in the same window, in the memory that an untimed first run took.
 void PaceBenchmark(benchmark::State& state, bool timeline) {
   struct Window {
     std::unique_ptr<DefaultRun> run = StartDefault(kLong);
     History history;
     Timeline t{run->e, run->w, &history};
+    bool timeline;
+
+    bool Start() {
+      if (!StartExperiment(run->e, run->w)) {
+        return false;
+      }
+      history.Restart();
+      t.Begin();
+      return true;
+    }
+    void Step() {
+      if (timeline) {
+        t.Step("/dev/null");
+      } else {
+        DoStep(run->e, run->w, "/dev/null", &history);
+      }
+    }
+    explicit Window(bool withTimeline) : timeline(withTimeline) {
+      for (long long s = 0; s < kPaceSteps; ++s) {
+        Step();
+      }
+    }
+    Window(const Window&) = delete;  // the timeline points at the history
   };
-  static Window windows[2];
+  static Window windows[] = {Window(false), Window(true)};
   Window& w = windows[timeline ? 1 : 0];
-  if (!StartExperiment(w.run->e, w.run->w)) {
+  if (!w.Start()) {
     state.SkipWithError("the run did not start");
     return;
   }
-  w.history.Restart();
-  w.t.Begin();
   long long steps = 0;
   for (auto _ : state) {
-    if (timeline) {
-      w.t.Step("/dev/null");
-    } else {
-      DoStep(w.run->e, w.run->w, "/dev/null", &w.history);
-    }
+    w.Step();
     if (++steps == kLongRun) {
       state.SkipWithError("the run is over");
       break;

@@ -32,8 +32,11 @@ bool FieldTexts::Set(int n, std::string_view text) {
 }
 
 bool FieldTexts::SetNumber(int n, double x) {
+  return SetNumber(n, x, DecimalSeparator());
+}
+
+bool FieldTexts::SetNumber(int n, double x, char separator) {
   Field& f = fields_[n];
-  const char separator = DecimalSeparator();
   if (f.fromNumber && std::bit_cast<std::uint64_t>(f.number) == std::bit_cast<std::uint64_t>(x) &&
       f.separator == separator) {
     return false;

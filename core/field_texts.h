@@ -20,6 +20,8 @@ class FieldTexts {
   // The text that RealText writes for x now; false only where the text is that of the same x
   // already, true where it may change.
   bool SetNumber(int n, double x);
+  // The same with the separator given: DecimalSeparator() read once for many numbers.
+  bool SetNumber(int n, double x, char separator);
 
   const std::string& Get(int n) const;
   // A number, never 0, that changes whenever the field's text may have changed. No two texts of

@@ -34,6 +34,9 @@ TEST_F(Fields, ANumberReadsAsItWouldHaveBeenWrittenWhenSet) {
   EXPECT_EQ(elsewhere, "-2,5E-18 1E+15");
   texts.SetNumber(31, 0.0005);
   EXPECT_EQ(texts.Get(31), "0.0005");
+  // Many numbers at once take the separator read once for all of them.
+  EXPECT_TRUE(texts.SetNumber(31, 0.0005, ','));
+  EXPECT_EQ(texts.Get(31), "0,0005");
 }
 
 TEST_F(Fields, TextsAndNumbersReplaceEachOther) {

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "core/numtext.h"
 #include "view/fields.h"
 
 namespace zunk {
@@ -36,9 +37,10 @@ void HeadlessWindow::SetNumber(int n, double x) {
 }
 
 void HeadlessWindow::SetNumbers(std::span<const int> fields, std::span<const double> values) {
+  const char separator = DecimalSeparator();
   for (std::size_t k = 0; k < fields.size(); ++k) {
     CheckFieldNumber(fields[k]);
-    texts_.SetNumber(fields[k], values[k]);
+    texts_.SetNumber(fields[k], values[k], separator);
   }
 }
 
