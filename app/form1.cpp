@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cstring>
@@ -106,6 +107,7 @@ void Form1::CreateControls() {
   // Made after the controls' room, so that it outlives every control that uses it.
   style_ = new ZoomStyle;
   style_->setParent(this);
+  timeSlider_->setStyle(style_);
   FrameBox* frame = nullptr;
   for (const Control& c : Form1Controls()) {
     const TwipsBox place{c.left, c.top, c.width, c.height};

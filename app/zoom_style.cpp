@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QSlider>
 #include <QStyleOption>
+#include <algorithm>
 
 #include "app/twips.h"
 
@@ -38,9 +40,49 @@ int ZoomStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
     case PM_CheckBoxLabelSpacing:
     case PM_RadioButtonLabelSpacing:
       return ZoomedDown(pixels, zoom_);
+    case PM_SliderThickness:
+    case PM_SliderControlThickness:
+    case PM_SliderLength:
+      return ZoomedDown(pixels, SliderScale(option, widget));
     default:
       return pixels;
   }
+}
+
+double ZoomStyle::SliderScale(const QStyleOption* option, const QWidget* widget) const {
+  // The base style asks for some of a slider's measures with its option and no widget.
+  int text = 0;
+  if (qstyleoption_cast<const QStyleOptionSlider*>(option) != nullptr) {
+    text = option->fontMetrics.height();
+  } else if (qobject_cast<const QSlider*>(widget) != nullptr) {
+    text = widget->fontMetrics().height();
+  } else {
+    return 1;
+  }
+  // No thicker than a line of its text, so that a row of a caption and a slider is as high as
+  // its caption.
+  const int base = QProxyStyle::pixelMetric(PM_SliderThickness, option, widget);
+  return base > 0 ? std::max(1.0, text / static_cast<double>(base)) : 1;
+}
+
+QRect ZoomStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                                SubControl part, const QWidget* widget) const {
+  QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+  const double scale =
+      control == CC_Slider && part == SC_SliderGroove ? SliderScale(option, widget) : 1;
+  const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+  if (scale == 1 || slider == nullptr || rect.isEmpty()) {
+    return rect;
+  }
+  // The groove, a line across the slider, as much thicker about its middle.
+  const QPoint middle = rect.center();
+  if (slider->orientation == Qt::Horizontal) {
+    rect.setHeight(std::min(ZoomedDown(rect.height(), scale), option->rect.height()));
+  } else {
+    rect.setWidth(std::min(ZoomedDown(rect.width(), scale), option->rect.width()));
+  }
+  rect.moveCenter(middle);
+  return rect;
 }
 
 QSize ZoomStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,

@@ -14,8 +14,12 @@ class ZoomStyle : public QProxyStyle {
 
   void SetZoom(double zoom) { zoom_ = zoom; }
 
+  // A slider is as thick as a line of its text, and its handle and groove grow with it: the base
+  // style measures them in pixels of the screen, a thin line on a large one.
   int pixelMetric(PixelMetric metric, const QStyleOption* option,
                   const QWidget* widget) const override;
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                       const QWidget* widget) const override;
   // The base style draws a menu item's check column as wide as about four fifths of the item's
   // height, but measures the item with a column of a fixed width: with the menus' text at a zoom
   // above 1 the item's text would be cut in the middle. The check column, its margins and the
@@ -35,6 +39,9 @@ class ZoomStyle : public QProxyStyle {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // How much thicker a slider is than the base style makes it; 1 for any other widget.
+  double SliderScale(const QStyleOption* option, const QWidget* widget) const;
+
   double zoom_ = 1;
 };
 

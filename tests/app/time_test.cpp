@@ -1,6 +1,7 @@
 // The time control as a user works it, a panel field focused: F11 and the menu "Опыт", the
 // slider "Время" dragged with the mouse, and the pace up and down by Ctrl+= and Ctrl+-. A window
 // that went back, or ran fast, is compared with one that took the same steps one press at a time.
+#include <QLabel>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -65,8 +66,8 @@ void ExpectSameState(Form1& a, Form1& b) {
   QCOMPARE(static_cast<double>(a.Record().T), static_cast<double>(b.Record().T));
 }
 
-// Where the slider's handle is drawn when it stands at `value`.
-QPoint HandleAt(QSlider& slider, int value) {
+// Where a part of the slider is drawn when it stands at `value`.
+QRect PartAt(QSlider& slider, int value, QStyle::SubControl part) {
   QStyleOptionSlider option;
   option.initFrom(&slider);
   option.orientation = slider.orientation();
@@ -74,9 +75,11 @@ QPoint HandleAt(QSlider& slider, int value) {
   option.maximum = slider.maximum();
   option.sliderPosition = option.sliderValue = value;
   option.subControls = QStyle::SC_All;
-  return slider.style()
-      ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider)
-      .center();
+  return slider.style()->subControlRect(QStyle::CC_Slider, &option, part, &slider);
+}
+
+QPoint HandleAt(QSlider& slider, int value) {
+  return PartAt(slider, value, QStyle::SC_SliderHandle).center();
 }
 
 }  // namespace
@@ -255,6 +258,42 @@ class TimeTest : public QObject {
     ShowWithFieldFocused(plain);
     StartAndStep(steps);
     ExpectSameState(fast, plain);
+  }
+
+  // At every zoom the slider is about as thick as a line of its caption, its handle and groove
+  // growing with the caption's text, so that on a large screen it is no thin line; it makes the row
+  // no higher than the caption, or than the base style's slider where that is thicker.
+  void TheSliderGrowsWithTheZoom() {
+    Form1 form;
+    ShowWithFieldFocused(form);
+    QSlider& slider = Slider(form);
+    const auto& label = *form.findChild<QLabel*>("TimeLabel");
+    const auto& row = *form.findChild<QWidget*>("TimeRow");
+    int grooveAtOne = 0, thicknessAtOne = 0, textAtOne = 0;
+    for (const double zoom : {1.0, 2.0, 3.7}) {
+      form.SetZoom(zoom);
+      const int caption = label.sizeHint().height(), thickness = slider.sizeHint().height();
+      QTRY_COMPARE(row.height(), std::max(caption, thickness));
+      const QRect handle = PartAt(slider, 0, QStyle::SC_SliderHandle);
+      const QRect groove = PartAt(slider, 0, QStyle::SC_SliderGroove);
+      const int text = label.fontMetrics().height();
+      QVERIFY2(handle.height() >= 0.8 * text && handle.height() <= slider.height(),
+               qPrintable(QString("zoom %1: handle %2, text %3, slider %4")
+                              .arg(zoom)
+                              .arg(handle.height())
+                              .arg(text)
+                              .arg(slider.height())));
+      QVERIFY(slider.rect().contains(groove));
+      if (zoom == 1) {
+        grooveAtOne = groove.height();
+        thicknessAtOne = thickness;
+        textAtOne = text;
+      } else {
+        QVERIFY(thickness <= std::max(caption, thicknessAtOne));
+        QVERIFY2(groove.height() >= 0.8 * grooveAtOne * text / textAtOne,
+                 qPrintable(QString("zoom %1: groove %2").arg(zoom).arg(groove.height())));
+      }
+    }
   }
 
   // "Опыт" lists every run command with its key, in the order of the About window's list, and
