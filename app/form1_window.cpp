@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <span>
 
 #include "app/form1.h"
 #include "app/picture_box.h"
@@ -50,11 +51,7 @@ std::uint64_t Form1::TextVersion(int n) const {
 }
 
 void Form1::SetNumber(int n, double x) {
-  CheckFieldNumber(n);
-  if (texts_.SetNumber(n, x)) {
-    unshown_.set(n);
-    ScheduleRefresh();
-  }
+  SetNumbers(std::span(&n, 1), std::span(&x, 1));
 }
 
 void Form1::SetNumbers(std::span<const int> fields, std::span<const double> values) {

@@ -68,12 +68,11 @@ double ZoomStyle::SliderScale(const QStyleOption* option, const QWidget* widget)
 QRect ZoomStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
                                 SubControl part, const QWidget* widget) const {
   QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
-  const double scale =
-      control == CC_Slider && part == SC_SliderGroove ? SliderScale(option, widget) : 1;
   const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
-  if (scale == 1 || slider == nullptr || rect.isEmpty()) {
+  if (control != CC_Slider || part != SC_SliderGroove || slider == nullptr || rect.isEmpty()) {
     return rect;
   }
+  const double scale = SliderScale(option, widget);
   // The groove, a line across the slider, as much thicker about its middle.
   const QPoint middle = rect.center();
   if (slider->orientation == Qt::Horizontal) {

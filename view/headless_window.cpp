@@ -32,8 +32,7 @@ std::uint64_t HeadlessWindow::TextVersion(int n) const {
 }
 
 void HeadlessWindow::SetNumber(int n, double x) {
-  CheckFieldNumber(n);
-  texts_.SetNumber(n, x);
+  SetNumbers(std::span(&n, 1), std::span(&x, 1));
 }
 
 void HeadlessWindow::SetNumbers(std::span<const int> fields, std::span<const double> values) {
