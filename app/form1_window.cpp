@@ -8,7 +8,6 @@
 
 #include "app/form1.h"
 #include "app/picture_box.h"
-#include "core/numtext.h"
 #include "view/fields.h"
 
 namespace zunk {
@@ -55,16 +54,11 @@ void Form1::SetNumber(int n, double x) {
 }
 
 void Form1::SetNumbers(std::span<const int> fields, std::span<const double> values) {
-  const char separator = DecimalSeparator();
   bool changed = false;
-  for (std::size_t k = 0; k < fields.size(); ++k) {
-    const int n = fields[k];
-    CheckFieldNumber(n);
-    if (texts_.SetNumber(n, values[k], separator)) {
-      unshown_.set(n);
-      changed = true;
-    }
-  }
+  SetFieldNumbers(texts_, fields, values, [&](int n) {
+    unshown_.set(n);
+    changed = true;
+  });
   if (changed) {
     ScheduleRefresh();
   }

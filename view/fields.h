@@ -5,12 +5,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
 #include "core/checked.h"
 #include "core/experiment.h"
+#include "core/field_texts.h"
+#include "core/numtext.h"
 
 namespace zunk {
 
@@ -287,6 +291,19 @@ class FieldFailure : public Failure {
 const FieldInfo& FieldOf(int n);
 // Failure unless there is a text field numbered n.
 void CheckFieldNumber(int n);
+// A window's SetNumbers into its texts: each field checked, the decimal separator read once for
+// all of them, changed(n) for each field whose text may have changed.
+template <class Changed>
+void SetFieldNumbers(FieldTexts& texts, std::span<const int> fields, std::span<const double> values,
+                     Changed changed) {
+  const char separator = DecimalSeparator();
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    CheckFieldNumber(fields[k]);
+    if (texts.SetNumber(fields[k], values[k], separator)) {
+      changed(fields[k]);
+    }
+  }
+}
 // The field with this name among those with the role, or nothing. Names are unique within a
 // role; a readout may share its symbol with an input (VX1).
 const FieldInfo* FieldNamed(std::string_view name, FieldRole role);

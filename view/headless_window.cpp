@@ -1,10 +1,8 @@
 #include "view/headless_window.h"
 
-#include <cstddef>
 #include <span>
 #include <string>
 
-#include "core/numtext.h"
 #include "view/fields.h"
 
 namespace zunk {
@@ -36,11 +34,7 @@ void HeadlessWindow::SetNumber(int n, double x) {
 }
 
 void HeadlessWindow::SetNumbers(std::span<const int> fields, std::span<const double> values) {
-  const char separator = DecimalSeparator();
-  for (std::size_t k = 0; k < fields.size(); ++k) {
-    CheckFieldNumber(fields[k]);
-    texts_.SetNumber(fields[k], values[k], separator);
-  }
+  SetFieldNumbers(texts_, fields, values, [](int) {});
 }
 
 void HeadlessWindow::Message(std::string_view text) {
