@@ -124,7 +124,14 @@ class Timeline::StepWindow final : public Window {
       w_.SetText(n, text);
     }
   }
-  void SetNumber(int n, double x) override { SetNumbers(std::span(&n, 1), std::span(&x, 1)); }
+  void SetNumber(int n, double x) override {
+    t_.written_[n] = true;
+    if constexpr (kReplaying) {
+      t_.texts_[n] = RealText(x);
+    } else {
+      w_.SetNumber(n, x);
+    }
+  }
   void SetNumbers(std::span<const int> fields, std::span<const double> values) override {
     // A graph step hands all the readouts, the same array every time: marked once since Begin.
     const bool all =
